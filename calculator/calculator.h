@@ -1,0 +1,91 @@
+#pragma once
+
+// The accuracy engine: free functions from a range specification and the entered values to one
+// AccuracyResult. It keeps no state and never changes the registry.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "specifications/specifications.h"
+
+namespace dmm {
+
+struct AccuracyResult {
+    // Half-width contributions of the permitted interval, in the base unit of `unit`.
+    double reading_error;
+    double range_error;
+    double temperature_reading_error;
+    double temperature_range_error;
+    double additional_error;
+    double total_error;
+    double minimum_value;
+    double maximum_value;
+    std::optional<double> difference;  // reading minus reference; none without a reference
+    std::optional<bool> passed;        // none without a reference
+    double temperature_deviation;      // kelvins outside the reference-temperature interval
+    std::string unit;
+    std::optional<std::string> frequency_band;
+    std::vector<std::string> warnings = {};
+    std::string instrument_key = "KV7140";
+    std::string instrument_display_name = "Norvik KV7140";
+    double reference_temperature_min_c = 18.0;
+    double reference_temperature_max_c = 28.0;
+    double effective_reading_accuracy = 0.0;
+    double effective_range_accuracy = 0.0;
+    bool low_level_rule_applied = false;
+
+    friend bool operator==(const AccuracyResult&, const AccuracyResult&) = default;
+};
+
+// A range specification with the coefficients that apply to one calculation. It refers to the
+// record for everything it does not change, so building one copies no text and no band list.
+struct EffectiveSpecification {
+    const RangeSpecification* record;
+    std::optional<double> reading_accuracy;
+    std::optional<double> range_accuracy;
+    std::optional<double> temp_reading;
+    std::optional<double> temp_range;
+    std::optional<bool> low_level_rule_applied;  // present on AC records only
+    std::optional<std::string_view> low_level_note;
+
+    const std::optional<double>& range_value() const { return record->range_value; }
+    const std::string& unit() const { return record->unit; }
+    const std::optional<std::string>& warning() const { return record->warning; }
+    const std::optional<FrequencyBands>& frequency_bands() const { return record->frequency_bands; }
+};
+
+// The effective specification and the label of the applied band (none for records without bands).
+// The label refers into the record's band list.
+using EffectiveSpecificationAndBand = std::pair<EffectiveSpecification, std::optional<std::string_view>>;
+
+AccuracyResult calculate_accuracy(std::optional<double> reference_value, double measured_value,
+                                  double temperature_c, const RangeSpecification& specification,
+                                  std::string_view selected_range,
+                                  std::optional<double> frequency_hz = std::nullopt,
+                                  bool crest_factor_uncertainty = false,
+                                  std::string_view instrument_name = "KV7140");
+
+// Range checks of the reading and the reference; InvalidValueError when one fails.
+void validate_measurement(std::optional<double> reference_value, double measured_value,
+                          const RangeSpecification& specification,
+                          std::string_view instrument_display_name = "Norvik KV7140");
+void validate_measurement(std::optional<double> reference_value, double measured_value,
+                          const EffectiveSpecification& specification,
+                          std::string_view instrument_display_name = "Norvik KV7140");
+
+// Kelvins outside the reference-temperature interval, never negative.
+double calculate_temperature_deviation(double temperature_c, double valid_temperature_min_c = 18.0,
+                                       double valid_temperature_max_c = 28.0);
+
+// The most conservative band that holds the frequency and is valid for the range.
+const FrequencyBand& find_frequency_band(const RangeSpecification& specification,
+                                         std::string_view selected_range, double frequency_hz);
+
+EffectiveSpecificationAndBand build_effective_specification(
+    const RangeSpecification& specification, std::string_view selected_range,
+    std::optional<double> frequency_hz = std::nullopt, std::optional<double> measured_value = std::nullopt);
+
+}  // namespace dmm

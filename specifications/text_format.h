@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dmm {
+
+// C's %g: six significant digits, trailing zeros dropped, exponent form below 1e-4 and from 1e6.
+std::string format_general(double value);
+
+// C's %.Nf: the decimal nearest to the exact double, ties to even.
+std::string format_fixed(double value, int decimals);
+
+// The text in single quotes; quotes, backslashes and control characters are escaped so the quoted
+// text stays on one line and cannot be mistaken for its surroundings.
+std::string quoted(std::string_view text);
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+
+}  // namespace dmm
