@@ -1,0 +1,60 @@
+#pragma once
+
+// One verification from the user's selection and typed texts to the result and the texts that show it:
+// everything the window's button does, without the window.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator/calculator.h"
+
+namespace dmm {
+
+struct Selection {
+    std::string instrument_key;  // empty: no instrument chosen
+    std::string function;
+    std::string range;
+    std::string unit;  // the unit in which reference and reading are typed
+};
+
+struct TypedValues {
+    std::string reference;  // blank: no reference
+    std::string reading;
+    std::string temperature = "23";
+    std::string frequency;  // read only for functions that need a frequency
+    bool crest_factor = false;
+    bool accuracy_only = false;  // the reference is ignored
+};
+
+// Parses the texts in the order reference, reading, temperature, frequency, converts reference and
+// reading to the base unit and runs calculate_accuracy. Throws InvalidValueError with the sentence to
+// show. An instrument, function, range or unit that the registry does not offer is refused with a
+// message that names the value and the choices.
+AccuracyResult verify_measurement(const Selection& selection, const TypedValues& values);
+
+// The texts of the result and details panels for one result, exactly as the window shows them.
+struct ResultTexts {
+    std::string status;              // "PASS — MEASUREMENT WITHIN LIMITS", ...
+    std::string status_object_name;  // "WaitingResult", "PassResult" or "FailResult"
+    std::string minimum;
+    std::string maximum;
+    std::string total_error;
+    std::string difference;
+    std::string frequency_band;
+    std::string reading_error;
+    std::string range_error;
+    std::string temperature_reading_error;
+    std::string temperature_range_error;
+    std::string additional_error;
+    std::string temperature_deviation;
+    std::string warnings;  // "• " lines joined by line feeds, or "No additional warnings."
+};
+
+ResultTexts format_result(const AccuracyResult& result);
+
+// The input unit the window preselects for a range, if any ("mV" for "400 mV" of "DC Voltage").
+std::optional<std::string> recommended_unit(std::string_view function, std::string_view range_label);
+
+}  // namespace dmm
