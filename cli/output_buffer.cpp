@@ -3,13 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace dmm {
 
 OutputBuffer::OutputBuffer(int descriptor, std::size_t block_size)
     : descriptor_(descriptor), block_size_(block_size) {
-    text_.reserve(block_size + 4096);
+    grow(block_size + 4096);
 }
 
 OutputBuffer::~OutputBuffer() {
@@ -20,20 +19,29 @@ OutputBuffer::~OutputBuffer() {
     }
 }
 
+void OutputBuffer::grow(std::size_t size) {
+    std::size_t capacity = capacity_ == 0 ? 256 : capacity_;
+    while (capacity - size_ < size) capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void OutputBuffer::flush() {
     if (descriptor_ < 0) return;
     std::size_t written = 0;
-    while (written < text_.size()) {
-        const ssize_t count = ::write(descriptor_, text_.data() + written, text_.size() - written);
+    while (written < size_) {
+        const ssize_t count = ::write(descriptor_, data_.get() + written, size_ - written);
         if (count < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
-            text_.clear();
+            size_ = 0;
             throw OutputError(std::string("cannot write the output: ") + std::strerror(error));
         }
         written += static_cast<std::size_t>(count);
     }
-    text_.clear();
+    size_ = 0;
 }
 
 }  // namespace dmm

@@ -1,6 +1,8 @@
 #include "cli/row_writers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "cli/text_encoding.h"
@@ -9,8 +11,13 @@
 namespace dmm {
 namespace {
 
+void append_count(OutputBuffer& out, std::size_t count) {
+    char* const buffer = out.reserve(24);
+    out.commit(std::to_chars(buffer, buffer + 24, count).ptr);
+}
+
 // The result texts' warning lines joined into one line for the table.
-void append_notes(std::string& out, const RowOutcome& row) {
+void append_notes(OutputBuffer& out, const RowOutcome& row) {
     if (!row.result) {
         append_single_line(out, row.error);
     } else if (!row.result->warnings.empty()) {
@@ -31,7 +38,7 @@ class TableWriter : public RowWriter {
                     range_width_ = std::max(range_width_, display_width(entry.first));
             }
         }
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         append_line_start(text, "LINE", "INSTRUMENT", "FUNCTION", "RANGE", "VERDICT");
         append_padded(text, "MINIMUM", kValueWidth);
         text += kGap;
@@ -48,14 +55,14 @@ class TableWriter : public RowWriter {
 
     void begin_input(std::string_view name, bool several) override {
         if (!several) return;
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         text += "==> ";
         append_single_line(text, name == "-" ? "standard input" : name);
         text += " <==\n";
     }
 
     void write_row(const RowOutcome& row) override {
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         const Selection& selection = *row.selection;
         append_line_start(text, std::to_string(row.line), selection.instrument_key, selection.function,
                           selection.range, verdict_name(row.verdict));
@@ -70,7 +77,7 @@ class TableWriter : public RowWriter {
                           kValueWidth);
             text += kGap;
         } else {
-            text.append(3 * (kValueWidth + kGap.size()) + kTotalWidth + kGap.size(), ' ');
+            append_padded(text, {}, 3 * (kValueWidth + kGap.size()) + kTotalWidth + kGap.size());
         }
         append_notes(text, row);
         while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -79,7 +86,7 @@ class TableWriter : public RowWriter {
     }
 
     void finish(const Tally& tally) override {
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         text += "Summary: " + std::to_string(tally.rows()) + (tally.rows() == 1 ? " row, " : " rows, ") +
                 std::to_string(tally.passed) + " PASS, " + std::to_string(tally.failed) + " FAIL, " +
                 std::to_string(tally.calculated) + " CALCULATED, " + std::to_string(tally.errors) +
@@ -94,10 +101,10 @@ class TableWriter : public RowWriter {
     static constexpr std::size_t kTotalWidth = 19;    // "± " and a value
     static constexpr std::string_view kGap = "  ";
 
-    void append_line_start(std::string& text, std::string_view line, std::string_view instrument,
+    void append_line_start(OutputBuffer& text, std::string_view line, std::string_view instrument,
                            std::string_view function, std::string_view range,
                            std::string_view verdict) const {
-        if (line.size() < kLineWidth) text.append(kLineWidth - line.size(), ' ');
+        append_padded(text, {}, kLineWidth - std::min(kLineWidth, line.size()));
         text += line;
         text += kGap;
         append_padded(text, instrument, instrument_width_);
@@ -128,11 +135,11 @@ class CsvWriter : public RowWriter {
     void begin_input(std::string_view, bool) override {}
 
     void write_row(const RowOutcome& row) override {
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         const Selection& selection = *row.selection;
         append_csv_field(text, row.input);
         text += ',';
-        text += std::to_string(row.line);
+        append_count(text, row.line);
         for (const std::string_view field :
              {std::string_view(selection.instrument_key), std::string_view(selection.function),
               std::string_view(selection.range), std::string_view(selection.unit),
@@ -177,12 +184,12 @@ class JsonLinesWriter : public RowWriter {
     void begin_input(std::string_view, bool) override {}
 
     void write_row(const RowOutcome& row) override {
-        std::string& text = out_.text();
+        OutputBuffer& text = out_;
         const Selection& selection = *row.selection;
         text += "{\"file\":";
         append_json_string(text, row.input);
         text += ",\"line\":";
-        text += std::to_string(row.line);
+        append_count(text, row.line);
         text += ",\"instrument\":";
         append_json_string(text, selection.instrument_key);
         text += ",\"function\":";
@@ -206,76 +213,76 @@ class JsonLinesWriter : public RowWriter {
     void finish(const Tally&) override {}
 
   private:
-    static void key(std::string& text, std::string_view name) {
-        text += ",\"";
-        text += name;
-        text += "\":";
-    }
-    static void number(std::string& text, std::string_view name, double value) {
-        key(text, name);
+    // Each name is written with its quotes, the comma before it and the colon after it, so that a
+    // member costs one append for its name.
+    static void number(OutputBuffer& text, std::string_view member, double value) {
+        text += member;
         append_json_number(text, value);
     }
-    static void string(std::string& text, std::string_view name, std::string_view value) {
-        key(text, name);
+    static void optional_number(OutputBuffer& text, std::string_view member,
+                                const std::optional<double>& value) {
+        text += member;
+        if (value) {
+            append_json_number(text, *value);
+        } else {
+            text += "null";
+        }
+    }
+    static void string(OutputBuffer& text, std::string_view member, std::string_view value) {
+        text += member;
         append_json_string(text, value);
     }
 
     // Every field of the result under its own name, in declaration order; each value the window shows
     // has its text beside it under the same name with "_text", so a null number still reads.
-    static void write_result(std::string& text, const AccuracyResult& result, const ResultTexts& texts) {
-        string(text, "status", texts.status);
-        string(text, "status_object_name", texts.status_object_name);
-        number(text, "reading_error", result.reading_error);
-        string(text, "reading_error_text", texts.reading_error);
-        number(text, "range_error", result.range_error);
-        string(text, "range_error_text", texts.range_error);
-        number(text, "temperature_reading_error", result.temperature_reading_error);
-        string(text, "temperature_reading_error_text", texts.temperature_reading_error);
-        number(text, "temperature_range_error", result.temperature_range_error);
-        string(text, "temperature_range_error_text", texts.temperature_range_error);
-        number(text, "additional_error", result.additional_error);
-        string(text, "additional_error_text", texts.additional_error);
-        number(text, "total_error", result.total_error);
-        string(text, "total_error_text", texts.total_error);
-        number(text, "minimum_value", result.minimum_value);
-        string(text, "minimum_value_text", texts.minimum);
-        number(text, "maximum_value", result.maximum_value);
-        string(text, "maximum_value_text", texts.maximum);
-        key(text, "difference");
-        if (result.difference) {
-            append_json_number(text, *result.difference);
-        } else {
-            text += "null";
-        }
-        string(text, "difference_text", texts.difference);
-        key(text, "passed");
+    static void write_result(OutputBuffer& text, const AccuracyResult& result, const ResultTexts& texts) {
+        string(text, ",\"status\":", texts.status);
+        string(text, ",\"status_object_name\":", texts.status_object_name);
+        number(text, ",\"reading_error\":", result.reading_error);
+        string(text, ",\"reading_error_text\":", texts.reading_error);
+        number(text, ",\"range_error\":", result.range_error);
+        string(text, ",\"range_error_text\":", texts.range_error);
+        number(text, ",\"temperature_reading_error\":", result.temperature_reading_error);
+        string(text, ",\"temperature_reading_error_text\":", texts.temperature_reading_error);
+        number(text, ",\"temperature_range_error\":", result.temperature_range_error);
+        string(text, ",\"temperature_range_error_text\":", texts.temperature_range_error);
+        number(text, ",\"additional_error\":", result.additional_error);
+        string(text, ",\"additional_error_text\":", texts.additional_error);
+        number(text, ",\"total_error\":", result.total_error);
+        string(text, ",\"total_error_text\":", texts.total_error);
+        number(text, ",\"minimum_value\":", result.minimum_value);
+        string(text, ",\"minimum_value_text\":", texts.minimum);
+        number(text, ",\"maximum_value\":", result.maximum_value);
+        string(text, ",\"maximum_value_text\":", texts.maximum);
+        optional_number(text, ",\"difference\":", result.difference);
+        string(text, ",\"difference_text\":", texts.difference);
+        text += ",\"passed\":";
         text += !result.passed ? "null" : *result.passed ? "true" : "false";
-        number(text, "temperature_deviation", result.temperature_deviation);
-        string(text, "temperature_deviation_text", texts.temperature_deviation);
-        string(text, "unit", result.unit);
-        key(text, "frequency_band");
+        number(text, ",\"temperature_deviation\":", result.temperature_deviation);
+        string(text, ",\"temperature_deviation_text\":", texts.temperature_deviation);
+        string(text, ",\"unit\":", result.unit);
+        text += ",\"frequency_band\":";
         if (result.frequency_band) {
             append_json_string(text, *result.frequency_band);
         } else {
             text += "null";
         }
-        string(text, "frequency_band_text", texts.frequency_band);
-        key(text, "warnings");
-        text += '[';
+        string(text, ",\"frequency_band_text\":", texts.frequency_band);
+        text += ",\"warnings\":[";
         for (std::size_t i = 0; i < result.warnings.size(); ++i) {
             if (i > 0) text += ',';
             append_json_string(text, result.warnings[i]);
         }
         text += ']';
-        string(text, "warnings_text", texts.warnings);
-        string(text, "instrument_key", result.instrument_key);
-        string(text, "instrument_display_name", result.instrument_display_name);
-        number(text, "reference_temperature_min_c", result.reference_temperature_min_c);
-        number(text, "reference_temperature_max_c", result.reference_temperature_max_c);
-        number(text, "effective_reading_accuracy", result.effective_reading_accuracy);
-        number(text, "effective_range_accuracy", result.effective_range_accuracy);
-        key(text, "low_level_rule_applied");
-        text += result.low_level_rule_applied ? "true" : "false";
+        string(text, ",\"warnings_text\":", texts.warnings);
+        string(text, ",\"instrument_key\":", result.instrument_key);
+        string(text, ",\"instrument_display_name\":", result.instrument_display_name);
+        number(text, ",\"reference_temperature_min_c\":", result.reference_temperature_min_c);
+        number(text, ",\"reference_temperature_max_c\":", result.reference_temperature_max_c);
+        number(text, ",\"effective_reading_accuracy\":", result.effective_reading_accuracy);
+        number(text, ",\"effective_range_accuracy\":", result.effective_range_accuracy);
+        text += result.low_level_rule_applied ? ",\"low_level_rule_applied\":true"
+                                              : ",\"low_level_rule_applied\":false";
     }
 
     OutputBuffer& out_;

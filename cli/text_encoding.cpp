@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace dmm {
 namespace {
@@ -32,99 +34,141 @@ std::size_t utf8_sequence_length(std::string_view text) {
     return length;
 }
 
+// The end of the run of printable ASCII other than quote and backslash that starts at position, eight
+// bytes at a time where it can: the result texts are long runs of such bytes.
+std::size_t skip_plain_ascii(std::string_view text, std::size_t position) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const auto has_zero_byte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    while (position + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + position, 8);
+        // Bytes of 0x80 and above, below 0x20, a quote or a backslash stop the run.
+        const std::uint64_t special = (word & kHighBits) | has_zero_byte(word & 0x6060606060606060) |
+                                      has_zero_byte(word ^ (kOnes * '"')) |
+                                      has_zero_byte(word ^ (kOnes * '\\'));
+        if (special) break;
+        position += 8;
+    }
+    while (position < text.size()) {
+        const auto c = static_cast<unsigned char>(text[position]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++position;
+    }
+    return position;
+}
+
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_string(OutputBuffer& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
+    // Six bytes per input byte at most (\u00XX); U+FFFD takes three for one.
+    char* p = out.reserve(6 * text.size() + 2);
+    *p++ = '"';
+    const char* const data = text.data();
     std::size_t i = 0;
     while (i < text.size()) {
         // Copy the longest run that needs no escaping in one go.
         std::size_t run = i;
-        while (run < text.size()) {
-            const auto c = static_cast<unsigned char>(text[run]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-            ++run;
+        for (;;) {
+            run = skip_plain_ascii(text, run);
+            if (run == text.size()) break;
+            const auto c = static_cast<unsigned char>(data[run]);
+            if (c < 0x80) break;  // a byte to escape
+            const std::size_t length = utf8_sequence_length(text.substr(run));
+            if (length == 0) break;
+            run += length;
         }
-        out.append(text, i, run - i);
+        std::memcpy(p, data + i, run - i);
+        p += run - i;
         i = run;
         if (i == text.size()) break;
 
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = utf8_sequence_length(text.substr(i));
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";  // U+FFFD
-                ++i;
-            } else {
-                out.append(text, i, length);
-                i += length;
-            }
-            continue;
-        }
+        const auto c = static_cast<unsigned char>(data[i]);
+        ++i;
+        *p++ = '\\';
         switch (c) {
             case '"':
-                out += "\\\"";
-                break;
             case '\\':
-                out += "\\\\";
+                *p++ = static_cast<char>(c);
                 break;
             case '\n':
-                out += "\\n";
+                *p++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *p++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *p++ = 't';
                 break;
             case '\b':
-                out += "\\b";
+                *p++ = 'b';
                 break;
             case '\f':
-                out += "\\f";
+                *p++ = 'f';
                 break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
+                if (c >= 0x80) {
+                    // U+FFFD for a byte that is not UTF-8, in place of the backslash.
+                    p[-1] = '\xEF';
+                    *p++ = '\xBF';
+                    *p++ = '\xBD';
+                } else {
+                    const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                    std::memcpy(p, escape, sizeof escape);
+                    p += sizeof escape;
+                }
         }
-        ++i;
     }
-    out += '"';
+    *p++ = '"';
+    out.commit(p);
 }
 
-void append_json_number(std::string& out, double value) {
+void append_json_number(OutputBuffer& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    char* const buffer = out.reserve(32);
+    char* end;
+    // Zeros and whole numbers (contributions not applied, reference temperatures) skip the search for
+    // the shortest digits; they read back the same either way.
+    if (value == 0) {
+        out += std::signbit(value) ? "-0" : "0";
+        return;
+    }
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        end = std::to_chars(buffer, buffer + 32, static_cast<long long>(value)).ptr;
+    else
+        end = std::to_chars(buffer, buffer + 32, value).ptr;
+    out.commit(end);
 }
 
-void append_csv_field(std::string& out, std::string_view text) {
+void append_csv_field(OutputBuffer& out, std::string_view text) {
     const bool needs_quotes = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                               (!text.empty() && (text.front() == ' ' || text.back() == ' ' ||
                                                  text.front() == '\t' || text.back() == '\t'));
     if (!needs_quotes) {
-        out += text;
+        out.append(text);
         return;
     }
-    out += '"';
+    char* p = out.reserve(2 * text.size() + 2);
+    *p++ = '"';
     for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
+        if (c == '"') *p++ = '"';
+        *p++ = c;
     }
-    out += '"';
+    *p++ = '"';
+    out.commit(p);
 }
 
-void append_single_line(std::string& out, std::string_view text) {
+void append_single_line(OutputBuffer& out, std::string_view text) {
+    char* p = out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        out += (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+        *p++ = (byte < 0x20 || byte == 0x7F) ? ' ' : c;
     }
+    out.commit(p);
 }
 
 std::size_t display_width(std::string_view text) {
@@ -133,10 +177,14 @@ std::size_t display_width(std::string_view text) {
     return width;
 }
 
-void append_padded(std::string& out, std::string_view text, std::size_t width) {
+void append_padded(OutputBuffer& out, std::string_view text, std::size_t width) {
     append_single_line(out, text);
     const std::size_t used = display_width(text);
-    if (used < width) out.append(width - used, ' ');
+    if (used < width) {
+        char* p = out.reserve(width - used);
+        std::memset(p, ' ', width - used);
+        out.commit(p + (width - used));
+    }
 }
 
 }  // namespace dmm
