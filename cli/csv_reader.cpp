@@ -86,16 +86,20 @@ void CsvReader::skip_line_break(char first) {
     if (first == '\r' && !at_end() && buffer_[position_] == '\n') ++position_;
 }
 
-void CsvReader::append(const char* begin, const char* end) {
-    if (too_long_) return;
-    const auto length = static_cast<std::size_t>(end - begin);
-    // Field boundaries count too, so a row of nothing but delimiters is bounded as well.
-    if (storage_.size() + length + spans_.size() > kMaxRecordBytes) {
+bool CsvReader::make_room(std::size_t length) {
+    if (too_long_) return false;
+    // Field boundaries count as a byte each, so a row of nothing but delimiters is bounded as well.
+    if (storage_.size() + length + spans_.size() + 1 > kMaxRecordBytes) {
         too_long_ = true;
         error_ = "The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.";
-        return;
+        return false;
     }
-    storage_.append(begin, length);
+    return true;
+}
+
+void CsvReader::append(const char* begin, const char* end) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (make_room(length)) storage_.append(begin, length);
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -127,7 +131,7 @@ bool CsvReader::next(CsvRecord& record) {
 bool CsvReader::read_field() {
     const std::size_t begin = storage_.size();
     const auto finish = [&] {
-        if (!too_long_) spans_.emplace_back(begin, storage_.size());
+        if (make_room(0)) spans_.emplace_back(begin, storage_.size());
     };
     for (;;) {
         if (at_end()) {

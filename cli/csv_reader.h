@@ -45,6 +45,7 @@ class CsvReader {
     void skip_line_break(char first);
     bool read_field();  // false when the field ended its record
     void read_quoted();
+    bool make_room(std::size_t length);  // false once the record is too long
     void append(const char* begin, const char* end);
     void append(char c) { append(&c, &c + 1); }
 
