@@ -215,15 +215,14 @@ class JsonLinesWriter : public RowWriter {
   private:
     // Each name is written with its quotes, the comma before it and the colon after it, so that a
     // member costs one append for its name.
-    static void number(OutputBuffer& text, std::string_view member, double value) {
+    void number(OutputBuffer& text, std::string_view member, double value) {
         text += member;
-        append_json_number(text, value);
+        numbers_.append(text, value);
     }
-    static void optional_number(OutputBuffer& text, std::string_view member,
-                                const std::optional<double>& value) {
+    void optional_number(OutputBuffer& text, std::string_view member, const std::optional<double>& value) {
         text += member;
         if (value) {
-            append_json_number(text, *value);
+            numbers_.append(text, *value);
         } else {
             text += "null";
         }
@@ -235,7 +234,7 @@ class JsonLinesWriter : public RowWriter {
 
     // Every field of the result under its own name, in declaration order; each value the window shows
     // has its text beside it under the same name with "_text", so a null number still reads.
-    static void write_result(OutputBuffer& text, const AccuracyResult& result, const ResultTexts& texts) {
+    void write_result(OutputBuffer& text, const AccuracyResult& result, const ResultTexts& texts) {
         string(text, ",\"status\":", texts.status);
         string(text, ",\"status_object_name\":", texts.status_object_name);
         number(text, ",\"reading_error\":", result.reading_error);
@@ -286,6 +285,7 @@ class JsonLinesWriter : public RowWriter {
     }
 
     OutputBuffer& out_;
+    JsonNumberCache numbers_;
 };
 
 }  // namespace

@@ -144,6 +144,24 @@ void append_json_number(OutputBuffer& out, double value) {
     out.commit(end);
 }
 
+void JsonNumberCache::append(OutputBuffer& out, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15) >> 56];
+    if (entry.length == 0 || entry.bits != bits) {
+        const std::size_t before = out.text().size();
+        append_json_number(out, value);
+        const std::string_view text = out.text().substr(before);
+        if (text.size() <= sizeof entry.text) {
+            entry.bits = bits;
+            entry.length = static_cast<std::uint8_t>(text.size());
+            std::memcpy(entry.text, text.data(), text.size());
+        }
+        return;
+    }
+    out.append(std::string_view(entry.text, entry.length));
+}
+
 void append_csv_field(OutputBuffer& out, std::string_view text) {
     const bool needs_quotes = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                               (!text.empty() && (text.front() == ' ' || text.back() == ' ' ||

@@ -4,6 +4,7 @@
 // UTF-8 text in a terminal column. Each appends to the output buffer.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,22 @@ void append_json_string(OutputBuffer& out, std::string_view text);
 // The shortest decimal that reads back to the same double; "null" for infinities and NaN, which JSON
 // cannot write.
 void append_json_number(OutputBuffer& out, double value);
+
+// append_json_number with the texts of recently written values kept: the coefficients, range
+// contributions and temperatures of a file repeat from row to row, and finding the shortest digits
+// costs far more than looking them up.
+class JsonNumberCache {
+  public:
+    void append(OutputBuffer& out, double value);
+
+  private:
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0;  // 0: empty
+        char text[31];
+    };
+    Entry entries_[256];
+};
 
 // A field of comma-separated output: quoted, with doubled quotes, when it holds a comma, a quote, a line
 // break or blanks at either end; as it stands otherwise.
