@@ -27,23 +27,21 @@ void CsvReader::start() {
     // Gather the first bytes, up to the first line break or a full buffer, so the header row can be
     // examined before parsing starts. A pipe may deliver them in pieces.
     end_ = 0;
-    while (end_ < buffer_.size()) {
+    bool content_seen = false;
+    bool first_line_complete = false;
+    while (end_ < buffer_.size() && !first_line_complete) {
         const std::size_t count = source_.read(buffer_.data() + end_, buffer_.size() - end_);
         if (count == 0) {
             source_done_ = true;
             break;
         }
-        const char* first_break = nullptr;
-        for (std::size_t i = end_; i < end_ + count && !first_break; ++i) {
-            if (is_line_break(buffer_[i])) first_break = &buffer_[i];
+        // Leading blank lines do not count: the first line with content decides.
+        for (std::size_t i = end_; i < end_ + count && !first_line_complete; ++i) {
+            const bool line_break = is_line_break(buffer_[i]);
+            first_line_complete = line_break && content_seen;
+            content_seen |= !line_break;
         }
         end_ += count;
-        // A break seen after some content (not only leading blank lines) is enough to decide on.
-        if (first_break) {
-            bool content_before = false;
-            for (const char* p = buffer_.data(); p < first_break; ++p) content_before |= !is_line_break(*p);
-            if (content_before) break;
-        }
     }
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
     if (end_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
@@ -88,10 +86,16 @@ void CsvReader::skip_line_break(char first) {
 
 bool CsvReader::make_room(std::size_t length) {
     if (too_long_) return false;
-    // Field boundaries count as a byte each, so a row of nothing but delimiters is bounded as well.
-    if (storage_.size() + length + spans_.size() + 1 > kMaxRecordBytes) {
+    if (storage_.size() + length > kMaxRecordBytes) {
         too_long_ = true;
         error_ = "The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.";
+        return false;
+    }
+    // Each field costs more memory than a byte of text, so a row of nothing but delimiters has a
+    // bound of its own.
+    if (spans_.size() >= kMaxFields) {
+        too_long_ = true;
+        error_ = "The row has more than " + std::to_string(kMaxFields) + " fields.";
         return false;
     }
     return true;
@@ -130,6 +134,10 @@ bool CsvReader::next(CsvRecord& record) {
 
 bool CsvReader::read_field() {
     const std::size_t begin = storage_.size();
+    // Whether the field holds nothing but blanks so far, kept up to date as bytes arrive, so that
+    // a field full of stray quotes is not scanned again at each one.
+    bool only_blanks = true;
+    std::size_t checked = begin;
     const auto finish = [&] {
         if (make_room(0)) spans_.emplace_back(begin, storage_.size());
     };
@@ -155,13 +163,13 @@ bool CsvReader::read_field() {
         if (c == '"') {
             // A quote opens a quoted field at its start, also after blanks that a hand-written
             // "a, "1,5"" puts there; anywhere else it is an ordinary character.
-            bool only_blanks = true;
-            for (std::size_t i = begin; i < storage_.size(); ++i) {
-                only_blanks &= storage_[i] == ' ' || storage_[i] == '\t';
+            for (; checked < storage_.size() && only_blanks; ++checked) {
+                only_blanks = storage_[checked] == ' ' || storage_[checked] == '\t';
             }
             if (only_blanks) {
                 if (!too_long_) storage_.resize(begin);
                 read_quoted();
+                only_blanks = false;  // a closed quoted field is not opened again
             } else {
                 append(c);
             }

@@ -24,9 +24,10 @@ struct CsvRecord {
 
 class CsvReader {
   public:
-    // Records longer than this are reported as damaged and cut, so one runaway quote cannot make the
-    // reader hold the rest of a large file.
+    // Records longer than this, or with more fields, are reported as damaged and cut, so one runaway
+    // quote cannot make the reader hold the rest of a large file.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    static constexpr std::size_t kMaxFields = 4096;
 
     explicit CsvReader(ByteSource& source, std::size_t chunk_size = 1 << 16);
 
