@@ -65,14 +65,14 @@ const FrequencyBand& find_frequency_band(const RangeSpecification& specification
 
 EffectiveSpecificationAndBand build_effective_specification(const RangeSpecification& specification,
                                                             std::string_view selected_range,
-                                                            std::optional<double> frequency_hz,
-                                                            std::optional<double> measured_value) {
+                                                            const std::optional<double>& frequency_hz,
+                                                            const std::optional<double>& measured_value) {
     EffectiveSpecification effective{
         .record = &specification,
-        .reading_accuracy = specification.reading_accuracy,
-        .range_accuracy = specification.range_accuracy,
-        .temp_reading = specification.temp_reading,
-        .temp_range = specification.temp_range,
+        .reading_accuracy = specification.reading_accuracy.value_or(0.0),
+        .range_accuracy = specification.range_accuracy.value_or(0.0),
+        .temp_reading = specification.temp_reading.value_or(0.0),
+        .temp_range = specification.temp_range.value_or(0.0),
         .low_level_rule_applied = std::nullopt,
         .low_level_note = std::nullopt,
     };
@@ -93,7 +93,7 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
         specification.range_value && measured_value &&
         std::abs(*measured_value) <=
             *specification.range_value * *band.low_level_threshold_fraction_of_range) {
-        effective.range_accuracy = band.low_level_range_accuracy;
+        effective.range_accuracy = *band.low_level_range_accuracy;
         effective.low_level_rule_applied = true;
         effective.low_level_note =
             band.low_level_note ? std::string_view(*band.low_level_note) : kDefaultLowLevelNote;

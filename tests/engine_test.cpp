@@ -422,10 +422,10 @@ TEST(EffectiveSpecification, RecordsWithoutBandsAreUnalteredAndNeverFail) {
     const RangeSpecification& dc = range("KV7140", "DC Voltage", "4 V");
     const auto [effective, band] = build_effective_specification(dc, "4 V", -5.0, 99.0);
     EXPECT_EQ(effective.record, &dc);
-    EXPECT_EQ(effective.reading_accuracy, dc.reading_accuracy);
-    EXPECT_EQ(effective.range_accuracy, dc.range_accuracy);
-    EXPECT_EQ(effective.temp_reading, dc.temp_reading);
-    EXPECT_EQ(effective.temp_range, dc.temp_range);
+    EXPECT_EQ(effective.reading_accuracy, *dc.reading_accuracy);
+    EXPECT_EQ(effective.range_accuracy, *dc.range_accuracy);
+    EXPECT_EQ(effective.temp_reading, *dc.temp_reading);
+    EXPECT_EQ(effective.temp_range, *dc.temp_range);
     EXPECT_FALSE(effective.low_level_rule_applied.has_value());
     EXPECT_FALSE(band.has_value());
 
