@@ -10,7 +10,11 @@ bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 CsvReader::CsvReader(ByteSource& source, std::size_t chunk_size)
-    : source_(source), buffer_(chunk_size < 16 ? 16 : chunk_size) {}
+    : source_(source),
+      buffer_(chunk_size < 16 ? 16 : chunk_size),
+      text_(new char[256]),
+      text_capacity_(256),
+      text_room_(256) {}
 
 bool CsvReader::fill() {
     if (source_done_) return false;
@@ -84,26 +88,28 @@ void CsvReader::skip_line_break(char first) {
     if (first == '\r' && !at_end() && buffer_[position_] == '\n') ++position_;
 }
 
-bool CsvReader::make_room(std::size_t length) {
-    if (too_long_) return false;
-    if (storage_.size() + length > kMaxRecordBytes) {
-        too_long_ = true;
-        error_ = "The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.";
-        return false;
-    }
-    // Each field costs more memory than a byte of text, so a row of nothing but delimiters has a
-    // bound of its own.
-    if (spans_.size() >= kMaxFields) {
-        too_long_ = true;
-        error_ = "The row has more than " + std::to_string(kMaxFields) + " fields.";
-        return false;
-    }
-    return true;
+void CsvReader::mark_too_long(const std::string& message) {
+    too_long_ = true;
+    text_room_ = 0;
+    error_ = message;
 }
 
-void CsvReader::append(const char* begin, const char* end) {
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (make_room(length)) storage_.append(begin, length);
+bool CsvReader::make_room(std::size_t length) {
+    if (too_long_) return false;
+    if (text_size_ + length > kMaxRecordBytes) {
+        mark_too_long("The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.");
+        return false;
+    }
+    std::size_t capacity = text_capacity_;
+    while (capacity < text_size_ + length) capacity *= 2;
+    if (capacity != text_capacity_) {
+        std::unique_ptr<char[]> text(new char[capacity]);
+        if (text_size_ > 0) std::memcpy(text.get(), text_.get(), text_size_);
+        text_ = std::move(text);
+        text_capacity_ = capacity;
+    }
+    text_room_ = text_capacity_ - text_size_;
+    return true;
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -117,7 +123,8 @@ bool CsvReader::next(CsvRecord& record) {
         skip_line_break(c);
     }
     record.line = line_;
-    storage_.clear();
+    text_size_ = 0;
+    text_room_ = text_capacity_;
     spans_.clear();
     error_.clear();
     too_long_ = false;
@@ -125,21 +132,26 @@ bool CsvReader::next(CsvRecord& record) {
     }
 
     record.fields.clear();
-    for (const auto& [begin, end] : spans_) {
-        record.fields.emplace_back(storage_.data() + begin, end - begin);
-    }
-    record.error = error_;
+    for (const auto& [begin, end] : spans_) record.fields.emplace_back(text_.get() + begin, end - begin);
+    if (!error_.empty() || !record.error.empty()) record.error = error_;
     return true;
 }
 
 bool CsvReader::read_field() {
-    const std::size_t begin = storage_.size();
+    const std::size_t begin = text_size_;
     // Whether the field holds nothing but blanks so far, kept up to date as bytes arrive, so that
     // a field full of stray quotes is not scanned again at each one.
     bool only_blanks = true;
     std::size_t checked = begin;
     const auto finish = [&] {
-        if (make_room(0)) spans_.emplace_back(begin, storage_.size());
+        if (too_long_) return;
+        // Each field costs more memory than a byte of text, so a row of nothing but delimiters has a
+        // bound of its own.
+        if (spans_.size() == kMaxFields) {
+            mark_too_long("The row has more than " + std::to_string(kMaxFields) + " fields.");
+            return;
+        }
+        spans_.emplace_back(begin, text_size_);
     };
     for (;;) {
         if (at_end()) {
@@ -163,11 +175,14 @@ bool CsvReader::read_field() {
         if (c == '"') {
             // A quote opens a quoted field at its start, also after blanks that a hand-written
             // "a, "1,5"" puts there; anywhere else it is an ordinary character.
-            for (; checked < storage_.size() && only_blanks; ++checked) {
-                only_blanks = storage_[checked] == ' ' || storage_[checked] == '\t';
+            for (; checked < text_size_ && only_blanks; ++checked) {
+                only_blanks = text_[checked] == ' ' || text_[checked] == '\t';
             }
             if (only_blanks) {
-                if (!too_long_) storage_.resize(begin);
+                if (!too_long_) {
+                    text_room_ += text_size_ - begin;
+                    text_size_ = begin;
+                }
                 read_quoted();
                 only_blanks = false;  // a closed quoted field is not opened again
             } else {

@@ -1,5 +1,6 @@
 #include "cli/text_encoding.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,12 @@ std::size_t utf8_sequence_length(std::string_view text) {
     return length;
 }
 
+constexpr auto kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
 // The end of the run of printable ASCII other than quote and backslash that starts at position, eight
 // bytes at a time where it can: the result texts are long runs of such bytes.
 std::size_t skip_plain_ascii(std::string_view text, std::size_t position) {
@@ -50,11 +57,7 @@ std::size_t skip_plain_ascii(std::string_view text, std::size_t position) {
         if (special) break;
         position += 8;
     }
-    while (position < text.size()) {
-        const auto c = static_cast<unsigned char>(text[position]);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-        ++position;
-    }
+    while (position < text.size() && kPlainAscii[static_cast<unsigned char>(text[position])]) ++position;
     return position;
 }
 
