@@ -79,9 +79,8 @@ void append_json_string(OutputBuffer& out, std::string_view text) {
             const std::size_t length =
                 utf8_sequence_length(std::string_view(s, static_cast<std::size_t>(end - s)));
             if (length > 0) {
-                std::memcpy(p, s, length);
-                p += length;
-                s += length;
+                // Two to four bytes: a loop beats a call to memcpy.
+                for (std::size_t i = 0; i < length; ++i) *p++ = *s++;
             } else {
                 std::memcpy(p, "\xEF\xBF\xBD", 3);  // U+FFFD for a byte that is not UTF-8
                 p += 3;
