@@ -8,9 +8,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "calculator/verification.h"
 #include "specifications/model.h"
 
 class QCheckBox;
@@ -25,7 +27,6 @@ class QWidget;
 
 namespace dmm {
 
-struct AccuracyResult;
 class FullListComboBox;
 
 class AccuracyCalculatorWindow : public QMainWindow {
@@ -80,6 +81,10 @@ class AccuracyCalculatorWindow : public QMainWindow {
     static QString format_value(double value, const QString& unit, bool show_sign = false);
 
     void load_stylesheet();
+
+    // The calculation behind the button. Replaceable so that tests can reach the failure paths that
+    // the compiled-in data never produces.
+    std::function<AccuracyResult(const Selection&, const TypedValues&)> verifier = dmm::verify_measurement;
 
     // Layout state: what update_responsive_layout and reflow_detail_grid applied last.
     std::optional<bool> _wide_layout_active;

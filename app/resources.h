@@ -3,6 +3,8 @@
 // The optional data files of the program ("DMM.ico", "style.qss"), which live next to the executable.
 
 #include <QString>
+
+class QApplication;
 #include <optional>
 
 namespace dmm {
@@ -18,5 +20,9 @@ QString resource_path(const QString& filename);
 // is decoded leniently (replacement characters) rather than refused: a damaged style sheet must not
 // keep the program from starting.
 std::optional<QString> read_resource_text(const QString& filename);
+
+// Sets the window icon and the style sheet of the whole application from the resource files that
+// exist; a missing file leaves the application as it is, silently.
+void apply_application_resources(QApplication& application);
 
 }  // namespace dmm

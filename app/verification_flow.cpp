@@ -6,7 +6,6 @@
 #include "app/accuracy_calculator_window.h"
 #include "app/full_list_combo_box.h"
 #include "calculator/number_text.h"
-#include "calculator/verification.h"
 #include "specifications/errors.h"
 
 namespace dmm {
@@ -33,7 +32,7 @@ void AccuracyCalculatorWindow::verify_measurement() {
     };
     // Every failure ends the verification before a label changes, so a result shown earlier stays.
     try {
-        display_result(dmm::verify_measurement(selection, values));
+        display_result(verifier(selection, values));
     } catch (const InvalidValueError& error) {
         QMessageBox::warning(this, "Invalid measurement data", QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
