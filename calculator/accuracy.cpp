@@ -84,10 +84,10 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     validate_measurement(reference_value, measured_value, effective, general.display_name);
 
     const std::optional<double>& range_value = effective.range_value();
-    const double reading_accuracy = effective.reading_accuracy.value_or(0.0);
-    const double range_accuracy = effective.range_accuracy.value_or(0.0);
-    const double temp_reading = effective.temp_reading.value_or(0.0);
-    const double temp_range = effective.temp_range.value_or(0.0);
+    const double reading_accuracy = effective.reading_accuracy;
+    const double range_accuracy = effective.range_accuracy;
+    const double temp_reading = effective.temp_reading;
+    const double temp_range = effective.temp_range;
     const double magnitude = std::abs(measured_value);
 
     // The order of the operations is part of the result: it fixes the last bit.

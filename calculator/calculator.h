@@ -44,10 +44,11 @@ struct AccuracyResult {
 // record for everything it does not change, so building one copies no text and no band list.
 struct EffectiveSpecification {
     const RangeSpecification* record;
-    std::optional<double> reading_accuracy;
-    std::optional<double> range_accuracy;
-    std::optional<double> temp_reading;
-    std::optional<double> temp_range;
+    // An absent coefficient reads as 0.0, which is all any reader makes of it.
+    double reading_accuracy = 0.0;
+    double range_accuracy = 0.0;
+    double temp_reading = 0.0;
+    double temp_range = 0.0;
     std::optional<bool> low_level_rule_applied;  // present on AC records only
     std::optional<std::string_view> low_level_note;
 
@@ -86,6 +87,7 @@ const FrequencyBand& find_frequency_band(const RangeSpecification& specification
 
 EffectiveSpecificationAndBand build_effective_specification(
     const RangeSpecification& specification, std::string_view selected_range,
-    std::optional<double> frequency_hz = std::nullopt, std::optional<double> measured_value = std::nullopt);
+    const std::optional<double>& frequency_hz = std::nullopt,
+    const std::optional<double>& measured_value = std::nullopt);
 
 }  // namespace dmm

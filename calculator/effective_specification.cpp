@@ -65,18 +65,21 @@ const FrequencyBand& find_frequency_band(const RangeSpecification& specification
 
 EffectiveSpecificationAndBand build_effective_specification(const RangeSpecification& specification,
                                                             std::string_view selected_range,
-                                                            std::optional<double> frequency_hz,
-                                                            std::optional<double> measured_value) {
-    EffectiveSpecification effective{
-        .record = &specification,
-        .reading_accuracy = specification.reading_accuracy,
-        .range_accuracy = specification.range_accuracy,
-        .temp_reading = specification.temp_reading,
-        .temp_range = specification.temp_range,
-        .low_level_rule_applied = std::nullopt,
-        .low_level_note = std::nullopt,
-    };
-    if (!specification.frequency_bands) return {effective, std::nullopt};
+                                                            const std::optional<double>& frequency_hz,
+                                                            const std::optional<double>& measured_value) {
+    // Built in place and returned as is: copying the finished pair costs more than the rest of the call.
+    EffectiveSpecificationAndBand result{EffectiveSpecification{
+                                             .record = &specification,
+                                             .reading_accuracy = specification.reading_accuracy.value_or(0.0),
+                                             .range_accuracy = specification.range_accuracy.value_or(0.0),
+                                             .temp_reading = specification.temp_reading.value_or(0.0),
+                                             .temp_range = specification.temp_range.value_or(0.0),
+                                             .low_level_rule_applied = std::nullopt,
+                                             .low_level_note = std::nullopt,
+                                         },
+                                         std::nullopt};
+    EffectiveSpecification& effective = result.first;
+    if (!specification.frequency_bands) return result;
 
     if (!frequency_hz) throw InvalidValueError("Frequency is required for AC measurements.");
     if (*frequency_hz <= 0) throw InvalidValueError("Frequency must be greater than zero.");
@@ -93,12 +96,13 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
         specification.range_value && measured_value &&
         std::abs(*measured_value) <=
             *specification.range_value * *band.low_level_threshold_fraction_of_range) {
-        effective.range_accuracy = band.low_level_range_accuracy;
+        effective.range_accuracy = *band.low_level_range_accuracy;
         effective.low_level_rule_applied = true;
         effective.low_level_note =
             band.low_level_note ? std::string_view(*band.low_level_note) : kDefaultLowLevelNote;
     }
-    return {effective, std::string_view(band.label)};
+    result.second = band.label;
+    return result;
 }
 
 }  // namespace dmm

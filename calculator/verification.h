@@ -20,10 +20,10 @@ struct Selection {
 };
 
 struct TypedValues {
-    std::string reference;  // blank: no reference
-    std::string reading;
+    std::string reference = "";  // blank: no reference
+    std::string reading = "";
     std::string temperature = "23";
-    std::string frequency;  // read only for functions that need a frequency
+    std::string frequency = "";  // read only for functions that need a frequency
     bool crest_factor = false;
     bool accuracy_only = false;  // the reference is ignored
 };

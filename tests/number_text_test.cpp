@@ -1,0 +1,143 @@
+#include "calculator/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "specifications/errors.h"
+
+namespace dmm {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+std::string parse_failure(const std::string& text) {
+    try {
+        parse_number(text, "temperature");
+    } catch (const InvalidValueError& error) {
+        return error.what();
+    }
+    return "<accepted>";
+}
+
+TEST(ParseNumber, AcceptedTexts) {
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"1,5", 1.5},
+        {" 1 000,5 ", 1000.5},
+        {"- 0,25", -0.25},
+        {"1e-3", 0.001},
+        {"2.5E+08", 250000000.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"+7", 7.0},
+        {"1_000", 1000.0},
+        {"1_000.000_5e1_0", 1000.0005e10},
+        {"23,0", 23.0},
+        {"2 3", 23.0},
+        {"\t\n 42\u00a0\u3000", 42.0},  // white space of other kinds at the ends only
+        {"\u2028-1\u2029", -1.0},
+        {"\uff11\uff12,5", 12.5},       // full-width digits
+        {"\u0661\u0662\u0663", 123.0},  // Arabic-Indic digits
+        {"0.1", 0.1},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e400", kInfinity},
+        {"-1e400", -kInfinity},
+        {"1e-400", 0.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"inf", kInfinity},
+        {"-Infinity", -kInfinity},
+        {"INF", kInfinity},
+        {"i n f", kInfinity},  // ASCII spaces go before the grammar looks at the text
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(parse_number(text, "x"), expected) << text;
+    EXPECT_TRUE(std::isnan(parse_number("nan", "x")));
+    EXPECT_TRUE(std::isnan(parse_number("-NaN", "x")));
+    EXPECT_TRUE(std::signbit(parse_number("-0", "x")));
+    // Correct rounding: the halfway case between two doubles goes to even.
+    EXPECT_EQ(parse_number("9007199254740993", "x"), 9007199254740992.0);
+}
+
+TEST(ParseNumber, RefusedTexts) {
+    const std::string invalid = "The temperature is not a valid number.";
+    const std::string empty = "The temperature field is empty.";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1.000,5", invalid},  {"1,000.5", invalid},
+        {",", invalid},        {"12 V", invalid},
+        {"0x10", invalid},     {"   ", empty},
+        {"", empty},           {"\u00a0\t", empty},
+        {"+", invalid},        {"-", invalid},
+        {".", invalid},        {"1e", invalid},
+        {"1e+", invalid},      {"e5", invalid},
+        {"1..5", invalid},     {"_1", invalid},
+        {"1_", invalid},       {"1__0", invalid},
+        {"1_.5", invalid},     {"1._5", invalid},
+        {"1e_5", invalid},     {"1_e5", invalid},
+        {"+_1", invalid},      {"1\t0", invalid},  // white space inside that is not an ASCII space
+        {"1\u00a00", invalid}, {"nan(1)", invalid},
+        {"infinit", invalid},  {"\uff11\uff0e5", invalid},  // a full-width full stop is not the decimal point
+        {"1\xff", invalid},                                 // not UTF-8
+        {"5 µV", invalid},     {"--1", invalid},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(parse_failure(text), expected) << text;
+}
+
+TEST(ParseNumber, FieldNameIsPartOfTheMessage) {
+    try {
+        parse_number("", "KV7140 reading");
+        FAIL();
+    } catch (const InvalidValueError& error) {
+        EXPECT_STREQ(error.what(), "The KV7140 reading field is empty.");
+    }
+}
+
+TEST(FormatValue, FamiliesAndThresholds) {
+    struct Case {
+        double value;
+        std::string unit;
+        bool show_sign;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0.00023, "V", false, "230.000000 µV"},
+        {0, "V", false, "0.000000 mV"},
+        {0, "V", true, "+0.000000 mV"},
+        {-0.0, "V", true, "+0.000000 mV"},
+        {-0.0, "Ω", true, "+0.000000000 Ω"},
+        {0.001, "V", false, "1.000000 mV"},
+        {0.0009999999999, "V", false, "1000.000000 µV"},
+        {1, "V", false, "1.000000000 V"},
+        {-12.5, "V", true, "-12.500000000 V"},
+        {-0.0005, "A", false, "-500.000000 µA"},
+        {0.0005, "A", true, "+500.000000 µA"},
+        {0.5, "A", false, "500.000000 mA"},
+        {250000000, "Ω", false, "250.000000000 MΩ"},
+        {4700, "Ω", false, "4.700000000 kΩ"},
+        {999.5, "Ω", false, "999.500000000 Ω"},
+        {-4700, "Ω", false, "-4.700000000 kΩ"},
+        {4.7e-10, "F", false, "470.000000000 pF"},
+        {0, "F", false, "0.000000000 pF"},
+        {1e-06, "F", false, "1.000000000 µF"},
+        {5e-08, "F", false, "50.000000000 nF"},
+        {0.0047, "F", false, "0.004700000000 F"},
+        {1000, "Hz", false, "1.000000000 kHz"},
+        {2500000, "Hz", false, "2.500000000 MHz"},
+        {999.8, "Hz", false, "999.800000000 Hz"},
+        {2, "W", true, "+2.000000000 W"},
+        {0.125, "°C", false, "0.125000000 °C"},
+        {std::numeric_limits<double>::quiet_NaN(), "V", true, "nan V"},
+        {-std::numeric_limits<double>::quiet_NaN(), "V", false, "nan V"},
+        {std::numeric_limits<double>::quiet_NaN(), "F", false, "nan F"},
+        {std::numeric_limits<double>::quiet_NaN(), "Ω", false, "nan Ω"},
+        {std::numeric_limits<double>::quiet_NaN(), "Hz", true, "nan Hz"},
+        {kInfinity, "V", true, "+inf V"},
+        {-kInfinity, "A", false, "-inf A"},
+        {0.00030500000000000004, "V", false, "305.000000 µV"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_value(c.value, c.unit, c.show_sign), c.text) << c.value << " " << c.unit;
+    }
+}
+
+}  // namespace
+}  // namespace dmm
