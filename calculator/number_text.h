@@ -15,6 +15,9 @@ namespace dmm {
 // number."
 double parse_number(std::string_view text, std::string_view field_name);
 
+// True when the text holds nothing but the white space that parse_number trims.
+bool is_blank(std::string_view text);
+
 // The value in the scaled unit of its family ("V", "A", "Ω", "F", "Hz"), fixed-point, one blank and the
 // unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+".
 std::string format_value(double value, std::string_view unit, bool show_sign = false);

@@ -1,0 +1,250 @@
+#include "calculator/number_text.h"
+
+#include <QChar>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "specifications/errors.h"
+#include "specifications/text_format.h"
+
+namespace dmm {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Decodes one code point; a malformed sequence yields U+FFFD and consumes one byte.
+char32_t next_code_point(std::string_view text, std::size_t& position) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(position);
+    if (lead < 0x80) {
+        ++position;
+        return lead;
+    }
+    int length = 0;
+    char32_t code_point = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code_point = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code_point = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code_point = lead & 0x07, minimum = 0x10000;
+    } else {
+        ++position;
+        return kReplacementCharacter;
+    }
+    if (position + length > text.size()) {
+        ++position;
+        return kReplacementCharacter;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char continuation = byte(position + i);
+        if ((continuation & 0xC0) != 0x80) {
+            ++position;
+            return kReplacementCharacter;
+        }
+        code_point = (code_point << 6) | (continuation & 0x3F);
+    }
+    if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+        ++position;
+        return kReplacementCharacter;
+    }
+    position += length;
+    return code_point;
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::u32string decode(std::string_view text) {
+    std::u32string code_points;
+    code_points.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) code_points += next_code_point(text, position);
+    return code_points;
+}
+
+std::u32string_view trim(std::u32string_view text) {
+    while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Copies a run of digits in which single underscores may separate digits; false when the run breaks
+// that rule. Stops at the first character that is neither.
+bool copy_digit_run(std::string_view text, std::size_t& position, std::string& digits, int& count) {
+    count = 0;
+    while (position < text.size()) {
+        const char c = text[position];
+        if (is_ascii_digit(c)) {
+            digits += c;
+            ++count;
+        } else if (c == '_') {
+            const bool between_digits =
+                count > 0 && position + 1 < text.size() && is_ascii_digit(text[position + 1]);
+            if (!between_digits) return false;
+        } else {
+            break;
+        }
+        ++position;
+    }
+    return true;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_case_word) {
+    if (text.size() != lower_case_word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != lower_case_word[i]) return false;
+    }
+    return true;
+}
+
+// Reads the cleaned ASCII text by the number grammar; nullopt when it does not match.
+std::optional<double> read_number(std::string_view text) {
+    std::size_t position = 0;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    const double sign = negative ? -1.0 : 1.0;
+    const std::string_view body = text.substr(position);
+    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+        return sign * std::numeric_limits<double>::infinity();
+    }
+    if (equals_ignoring_case(body, "nan"))
+        return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+
+    std::string number;  // the numeral without sign and underscores, as from_chars reads it
+    int integer_digits = 0;
+    int fraction_digits = 0;
+    if (!copy_digit_run(text, position, number, integer_digits)) return std::nullopt;
+    if (position < text.size() && text[position] == '.') {
+        number += '.';
+        ++position;
+        if (!copy_digit_run(text, position, number, fraction_digits)) return std::nullopt;
+    }
+    if (integer_digits + fraction_digits == 0) return std::nullopt;
+    if (position < text.size() && (text[position] == 'e' || text[position] == 'E')) {
+        number += 'e';
+        ++position;
+        if (position < text.size() && (text[position] == '+' || text[position] == '-'))
+            number += text[position++];
+        int exponent_digits = 0;
+        if (!copy_digit_run(text, position, number, exponent_digits) || exponent_digits == 0)
+            return std::nullopt;
+    }
+    if (position != text.size()) return std::nullopt;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (end != number.data() + number.size()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when the nearest double is infinity or zero. Which one it is
+        // follows from the decimal exponent of the first significant digit; out-of-range values lie far
+        // from 1 on either side, so its sign decides.
+        const std::size_t exponent_mark = number.find('e');
+        const std::string_view mantissa = std::string_view(number).substr(0, exponent_mark);
+        const std::size_t first_significant = mantissa.find_first_of("123456789");
+        long long exponent = 0;
+        if (exponent_mark != std::string::npos) {
+            const std::string_view written = std::string_view(number).substr(exponent_mark + 1);
+            const bool negative_exponent = !written.empty() && written.front() == '-';
+            for (const char c : written) {
+                if (is_ascii_digit(c) && exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+            }
+            if (negative_exponent) exponent = -exponent;
+        }
+        const auto integer_count = static_cast<long long>(integer_digits);
+        const auto leading_digit = static_cast<long long>(first_significant);
+        // Roughly the power of ten of the leading digit; exactness does not matter this far from 1.
+        const long long leading_position = integer_count - leading_digit;
+        value = leading_position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc()) {
+        return std::nullopt;
+    }
+    return sign * value;
+}
+
+}  // namespace
+
+bool is_blank(std::string_view text) { return trim(decode(text)).empty(); }
+
+double parse_number(std::string_view text, std::string_view field_name) {
+    const std::u32string decoded = decode(text);
+    std::string cleaned;
+    cleaned.reserve(decoded.size());
+    bool has_foreign_character = false;
+    for (const char32_t c : trim(decoded)) {
+        if (c == U' ') continue;
+        if (c == U',') {
+            cleaned += '.';
+        } else if (c < 0x80) {
+            cleaned += static_cast<char>(c);
+        } else if (QChar::isDigit(c)) {
+            cleaned += static_cast<char>('0' + QChar::digitValue(c));
+        } else {
+            has_foreign_character = true;
+            cleaned += '?';
+        }
+    }
+    if (cleaned.empty()) throw InvalidValueError("The " + std::string(field_name) + " field is empty.");
+    const std::optional<double> value = has_foreign_character ? std::nullopt : read_number(cleaned);
+    if (!value) throw InvalidValueError("The " + std::string(field_name) + " is not a valid number.");
+    return *value;
+}
+
+std::string format_value(double value, std::string_view unit, bool show_sign) {
+    const double magnitude = std::abs(value);
+    double shown = value;
+    int decimals = 9;
+    std::string_view shown_unit = unit;
+    if (unit == "V" || unit == "A") {
+        const bool volts = unit == "V";
+        if (magnitude != 0 && magnitude < 0.001) {
+            shown = value * 1000000, decimals = 6, shown_unit = volts ? "µV" : "µA";
+        } else if (magnitude < 1) {
+            shown = value * 1000, decimals = 6, shown_unit = volts ? "mV" : "mA";
+        }
+    } else if (unit == "Ω" || unit == "Hz") {
+        const bool ohms = unit == "Ω";
+        if (magnitude >= 1000000) {
+            shown = value / 1000000, shown_unit = ohms ? "MΩ" : "MHz";
+        } else if (magnitude >= 1000) {
+            shown = value / 1000, shown_unit = ohms ? "kΩ" : "kHz";
+        }
+    } else if (unit == "F") {
+        if (magnitude < 1e-09) {
+            shown = value * 1000000000000.0, shown_unit = "pF";
+        } else if (magnitude < 1e-06) {
+            shown = value * 1000000000.0, shown_unit = "nF";
+        } else if (magnitude < 0.001) {
+            shown = value * 1000000.0, shown_unit = "µF";
+        } else {
+            decimals = 12;
+        }
+    }
+
+    std::string text;
+    if (std::isnan(value)) {
+        text = "nan";  // printf would write "-nan" for a negative NaN
+    } else if (show_sign && value >= 0) {
+        // A zero of either sign reads "+0", never "+-0".
+        text = "+" + format_fixed(shown == 0 ? 0.0 : shown, decimals);
+    } else {
+        text = format_fixed(shown, decimals);
+    }
+    text += ' ';
+    text += shown_unit;
+    return text;
+}
+
+}  // namespace dmm
