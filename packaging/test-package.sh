@@ -29,7 +29,14 @@ fi
 cmake --build "$build_dir"
 
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+xvfb_pid=""
+x_app_pid=""
+cleanup() {
+    [ -n "$x_app_pid" ] && kill "$x_app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 (cd "$build_dir" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log") || {
     cat "$scratch/cpack.log"
     exit 1
@@ -145,6 +152,38 @@ starts_and_keeps_running() {
 check "the program started through bin/dmm-accuracy-calculator keeps running for 3 s" starts_and_keeps_running
 check "Qt reported no style-sheet parse error at start-up" \
     bash -c 'test -s "$1" && ! grep -qi "could not parse" "$2"' _ "$scratch/app.started" "$scratch/app.err"
+
+echo "== on an X display"
+# Desktop shells match a window to its launcher entry by WM_CLASS, and the window icon shows that the
+# program found DMM.ico beside itself although it was started through the link.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+window=""
+if [ -s "$scratch/display" ]; then
+    display=":$(head -n1 "$scratch/display")"
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" "$launcher" >/dev/null 2>&1 &
+    x_app_pid=$!
+    for _ in $(seq 100); do
+        window="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | awk '/Verification"/ {print $1; exit}')"
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+fi
+check "the window appears on Xvfb" test -n "$window"
+if [ -n "$window" ]; then
+    DISPLAY="$display" xprop -id "$window" WM_CLASS _NET_WM_ICON >"$scratch/xprop" 2>&1 || true
+    wm_class="$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' "$scratch/xprop")"
+    startup_wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+    icon_sizes_shown="$(grep -o 'Icon ([0-9]* x [0-9]*)' "$scratch/xprop" | tr '\n' ' ')"
+    echo "      WM_CLASS class $wm_class; $icon_sizes_shown"
+    check "WM_CLASS '$wm_class' is the desktop entry's StartupWMClass" test -n "$wm_class" -a "$wm_class" = "$startup_wm_class"
+    check "the window icon comes from DMM.ico (16 to 128 px set on the window)" \
+        bash -c 'grep -q "Icon (16 x 16)" "$1" && grep -q "Icon (128 x 128)" "$1"' _ "$scratch/xprop"
+fi
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

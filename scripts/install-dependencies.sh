@@ -13,7 +13,7 @@ packages=(
 for group in "$@"; do
     case "$group" in
         fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-        package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb) ;;
+        package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb x11-utils) ;;
         screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
