@@ -90,8 +90,8 @@ check "one dmm_accuracy_calculator under lib/dmm-accuracy-calculator/" test ${#b
 binary="${binaries[0]:-$tree/missing/dmm_accuracy_calculator}"
 resource_dir="$(dirname "$binary")"
 check "the program is executable" test -x "$binary"
-check "the program carries no RUNPATH into the build tree" \
-    bash -c 'readelf -d "$1" >/dev/null && ! readelf -d "$1" | grep -qF "$2"' _ "$binary" "$build_dir"
+no_build_tree_runpath() { readelf -d "$binary" >/dev/null && ! readelf -d "$binary" | grep -qF "$build_dir"; }
+check "the program carries no RUNPATH into the build tree" no_build_tree_runpath
 check "style.qss lies beside the program, as in resources/" cmp -s "$resource_dir/style.qss" "$root/resources/style.qss"
 check "DMM.ico lies beside the program, as in resources/" cmp -s "$resource_dir/DMM.ico" "$root/resources/DMM.ico"
 
@@ -110,13 +110,13 @@ metainfo="$tree/usr/share/metainfo/$app_id.metainfo.xml"
 check "desktop entry $app_id.desktop" test -f "$desktop"
 check "desktop entry runs dmm-accuracy-calculator" grep -qx 'Exec=dmm-accuracy-calculator' "$desktop"
 check "desktop entry names the icon $icon_name" grep -qx "Icon=$icon_name" "$desktop"
+png_of_size() { file -b "$1" | grep -q "^PNG image data, $2 x $2,"; }
 for size in "${icon_sizes[@]}"; do
-    png="$tree/usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png"
     check "hicolor ${size}x${size} icon is a ${size} x ${size} PNG" \
-        bash -c 'file -b "$1" | grep -q "^PNG image data, $2 x $2,"' _ "$png" "$size"
+        png_of_size "$tree/usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png" "$size"
 done
-check "hicolor scalable icon is an SVG" \
-    bash -c 'file -b "$1" | grep -q "SVG"' _ "$tree/usr/share/icons/hicolor/scalable/apps/$icon_name.svg"
+svg_file() { file -b "$1" | grep -q "SVG"; }
+check "hicolor scalable icon is an SVG" svg_file "$tree/usr/share/icons/hicolor/scalable/apps/$icon_name.svg"
 check "metainfo $app_id.metainfo.xml" test -f "$metainfo"
 check "metainfo launches $app_id.desktop" grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 check "metainfo names release $project_version" grep -q "<release version=\"$project_version\"" "$metainfo"
@@ -150,8 +150,8 @@ starts_and_keeps_running() {
     test "$status" -eq 124 && echo yes >"$scratch/app.started"
 }
 check "the program started through bin/dmm-accuracy-calculator keeps running for 3 s" starts_and_keeps_running
-check "Qt reported no style-sheet parse error at start-up" \
-    bash -c 'test -s "$1" && ! grep -qi "could not parse" "$2"' _ "$scratch/app.started" "$scratch/app.err"
+style_sheet_parsed() { test -s "$scratch/app.started" && ! grep -qi "could not parse" "$scratch/app.err"; }
+check "Qt reported no style-sheet parse error at start-up" style_sheet_parsed
 
 echo "== on an X display"
 # Desktop shells match a window to its launcher entry by WM_CLASS, and the window icon shows that the
@@ -181,8 +181,8 @@ if [ -n "$window" ]; then
     icon_sizes_shown="$(grep -o 'Icon ([0-9]* x [0-9]*)' "$scratch/xprop" | tr '\n' ' ')"
     echo "      WM_CLASS class $wm_class; $icon_sizes_shown"
     check "WM_CLASS '$wm_class' is the desktop entry's StartupWMClass" test -n "$wm_class" -a "$wm_class" = "$startup_wm_class"
-    check "the window icon comes from DMM.ico (16 to 128 px set on the window)" \
-        bash -c 'grep -q "Icon (16 x 16)" "$1" && grep -q "Icon (128 x 128)" "$1"' _ "$scratch/xprop"
+    icon_set() { grep -q "Icon (16 x 16)" "$scratch/xprop" && grep -q "Icon (128 x 128)" "$scratch/xprop"; }
+    check "the window icon comes from DMM.ico (16 to 128 px set on the window)" icon_set
 fi
 
 echo "package: $passed passed, $failed failed"

@@ -41,11 +41,11 @@ count=${#sizes[@]}
 offset=$((6 + 16 * count))
 {
     # ICONDIR: reserved, type 1 (icon), number of images.
-    printf "$(u16 0)$(u16 1)$(u16 "$count")"
+    printf '%b' "$(u16 0)$(u16 1)$(u16 "$count")"
     # One ICONDIRENTRY per image; a width or height of 256 is written as 0.
     for size in "${sizes[@]}"; do
         bytes=$(wc -c <"$png_dir/DMM-$size.png")
-        printf "$(u8 $((size % 256)))$(u8 $((size % 256)))$(u8 0)$(u8 0)$(u16 1)$(u16 32)$(u32 "$bytes")$(u32 "$offset")"
+        printf '%b' "$(u8 $((size % 256)))$(u8 $((size % 256)))$(u8 0)$(u8 0)$(u16 1)$(u16 32)$(u32 "$bytes")$(u32 "$offset")"
         offset=$((offset + bytes))
     done
     for size in "${sizes[@]}"; do
