@@ -212,7 +212,7 @@ double parse_number(std::string_view text, std::string_view field_name) {
     return *value;
 }
 
-std::string format_value(double value, std::string_view unit, bool show_sign) {
+void append_value(std::string& text, double value, std::string_view unit, bool show_sign) {
     const double magnitude = std::abs(value);
     double shown = value;
     int decimals = 9;
@@ -243,17 +243,22 @@ std::string format_value(double value, std::string_view unit, bool show_sign) {
         }
     }
 
-    std::string text;
     if (std::isnan(value)) {
-        text = "nan";  // printf would write "-nan" for a negative NaN
+        text += "nan";  // printf would write "-nan" for a negative NaN
     } else if (show_sign && value >= 0) {
         // A zero of either sign reads "+0", never "+-0".
-        text = "+" + format_fixed(shown == 0 ? 0.0 : shown, decimals);
+        text += '+';
+        append_fixed(text, shown == 0 ? 0.0 : shown, decimals);
     } else {
-        text = format_fixed(shown, decimals);
+        append_fixed(text, shown, decimals);
     }
     text += ' ';
     text += shown_unit;
+}
+
+std::string format_value(double value, std::string_view unit, bool show_sign) {
+    std::string text;
+    append_value(text, value, unit, show_sign);
     return text;
 }
 

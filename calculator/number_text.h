@@ -21,5 +21,7 @@ bool is_blank(std::string_view text);
 // The value in the scaled unit of its family ("V", "A", "Ω", "F", "Hz"), fixed-point, one blank and the
 // unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+".
 std::string format_value(double value, std::string_view unit, bool show_sign = false);
+// The same, appended to text (so a caller can reuse the storage of its strings).
+void append_value(std::string& text, double value, std::string_view unit, bool show_sign = false);
 
 }  // namespace dmm

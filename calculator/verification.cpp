@@ -73,6 +73,11 @@ AccuracyResult verify_measurement(const Selection& selection, const TypedValues&
 
 ResultTexts format_result(const AccuracyResult& result) {
     ResultTexts texts;
+    format_result(result, texts);
+    return texts;
+}
+
+void format_result(const AccuracyResult& result, ResultTexts& texts) {
     if (!result.passed) {
         texts.status = "ACCURACY CALCULATED";
         texts.status_object_name = "WaitingResult";
@@ -84,27 +89,39 @@ ResultTexts format_result(const AccuracyResult& result) {
         texts.status_object_name = "FailResult";
     }
     const std::string& unit = result.unit;
-    texts.minimum = format_value(result.minimum_value, unit);
-    texts.maximum = format_value(result.maximum_value, unit);
-    texts.total_error = "± " + format_value(result.total_error, unit);
-    texts.difference =
-        result.difference ? format_value(*result.difference, unit, true) : "Not applicable (no reference)";
+    const auto set_value = [&unit](std::string& text, double value, bool show_sign = false) {
+        text.clear();
+        append_value(text, value, unit, show_sign);
+    };
+    set_value(texts.minimum, result.minimum_value);
+    set_value(texts.maximum, result.maximum_value);
+    texts.total_error = "± ";
+    append_value(texts.total_error, result.total_error, unit);
+    if (result.difference) {
+        set_value(texts.difference, *result.difference, true);
+    } else {
+        texts.difference = "Not applicable (no reference)";
+    }
     texts.frequency_band =
         result.frequency_band && !result.frequency_band->empty() ? *result.frequency_band : "Not applicable";
-    texts.reading_error = format_value(result.reading_error, unit);
-    texts.range_error = format_value(result.range_error, unit);
-    texts.temperature_reading_error = format_value(result.temperature_reading_error, unit);
-    texts.temperature_range_error = format_value(result.temperature_range_error, unit);
-    texts.additional_error = format_value(result.additional_error, unit);
-    texts.temperature_deviation = format_fixed(result.temperature_deviation, 3) + " K";
+    set_value(texts.reading_error, result.reading_error);
+    set_value(texts.range_error, result.range_error);
+    set_value(texts.temperature_reading_error, result.temperature_reading_error);
+    set_value(texts.temperature_range_error, result.temperature_range_error);
+    set_value(texts.additional_error, result.additional_error);
+    texts.temperature_deviation.clear();
+    append_fixed(texts.temperature_deviation, result.temperature_deviation, 3);
+    texts.temperature_deviation += " K";
     if (result.warnings.empty()) {
         texts.warnings = "No additional warnings.";
     } else {
-        std::vector<std::string> lines;
-        for (const std::string& warning : result.warnings) lines.push_back("• " + warning);
-        texts.warnings = join(lines, "\n");
+        texts.warnings.clear();
+        for (const std::string& warning : result.warnings) {
+            if (!texts.warnings.empty()) texts.warnings += '\n';
+            texts.warnings += "• ";
+            texts.warnings += warning;
+        }
     }
-    return texts;
 }
 
 std::optional<std::string> recommended_unit(std::string_view function, std::string_view range_label) {

@@ -53,6 +53,8 @@ struct ResultTexts {
 };
 
 ResultTexts format_result(const AccuracyResult& result);
+// The same into existing texts, reusing their storage: a batch run formats millions of results.
+void format_result(const AccuracyResult& result, ResultTexts& texts);
 
 // The input unit the window preselects for a range, if any ("mV" for "400 mV" of "DC Voltage").
 std::optional<std::string> recommended_unit(std::string_view function, std::string_view range_label);

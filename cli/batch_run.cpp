@@ -34,7 +34,7 @@ void verify_input(ByteSource& source, std::string_view name, RowWriter& writer, 
                 row.error = record.error;
             } else {
                 result = verify_measurement(request.selection, request.values);
-                texts = format_result(result);
+                format_result(result, texts);
                 row.verdict = verdict_of(result);
                 row.result = &result;
                 row.texts = &texts;

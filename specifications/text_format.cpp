@@ -12,15 +12,25 @@ std::string format_general(double value) {
 }
 
 std::string format_fixed(double value, int decimals) {
+    std::string text;
+    append_fixed(text, value, decimals);
+    return text;
+}
+
+void append_fixed(std::string& text, double value, int decimals) {
     // to_chars with a precision is exact like printf's %.*f, without its format parsing and locale.
     char buffer[400];  // the largest double has 309 integer digits
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (error == std::errc()) return std::string(buffer, end);
-    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    if (error == std::errc()) {
+        text.append(buffer, end);
+        return;
+    }
+    const std::size_t start = text.size();
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    text.resize(start + static_cast<std::size_t>(length) + 1);
+    std::snprintf(text.data() + start, static_cast<std::size_t>(length) + 1, "%.*f", decimals, value);
     text.pop_back();
-    return text;
 }
 
 std::string quoted(std::string_view text) {

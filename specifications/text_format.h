@@ -11,6 +11,7 @@ std::string format_general(double value);
 
 // C's %.Nf: the decimal nearest to the exact double, ties to even.
 std::string format_fixed(double value, int decimals);
+void append_fixed(std::string& text, double value, int decimals);
 
 // The text in single quotes; quotes, backslashes and control characters are escaped so the quoted
 // text stays on one line and cannot be mistaken for its surroundings.
