@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calculator/calculator.h"
+#include "tests/test_support.h"
 
 namespace dmm {
 namespace {
@@ -16,15 +17,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const RangeSpecification& range(const std::string& instrument, const std::string& function,
                                 const std::string& label) {
     return INSTRUMENT_PROFILES.at(instrument).all_specifications.at(function).at(label);
-}
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const InvalidValueError& error) {
-        return error.what();
-    }
-    return "<no InvalidValueError>";
 }
 
 // Expected values are the doubles that the arithmetic gives in the documented order (multiply, divide

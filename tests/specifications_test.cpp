@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "tests/test_support.h"
+
 namespace dmm {
 namespace {
 
@@ -13,15 +15,6 @@ using Keys = std::vector<std::string>;
 const Keys kFunctions = {
     "DC Voltage", "Resistance (2/4-wire)", "DC Current", "Continuity", "Diode Test", "AC Voltage",
     "AC Current", "Frequency Counter",     "Capacitance"};
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const InvalidValueError& error) {
-        return error.what();
-    }
-    return "<no InvalidValueError>";
-}
 
 TEST(Registry, ListsTheInstrumentsInOrderWithTheirDisplayNames) {
     EXPECT_EQ(INSTRUMENT_PROFILES.keys(), (Keys{"KV7140", "QMX300", "QMX400"}));

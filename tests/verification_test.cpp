@@ -4,17 +4,10 @@
 
 #include <functional>
 
+#include "tests/test_support.h"
+
 namespace dmm {
 namespace {
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const InvalidValueError& error) {
-        return error.what();
-    }
-    return "<no InvalidValueError>";
-}
 
 const Selection kFourVolts = {"KV7140", "DC Voltage", "4 V", "V"};
 

@@ -126,36 +126,22 @@ void VerificationFlowTest::results_are_shown_data() {
                        "3.500 K",
                        "• Temperature coefficient applied for 3.5 K outside the 18-28 °C interval of Norvik "
                        "KV7140."};
-    QTest::newRow("worked example: no reference") << worked_example("", "23")
-                                                  << QStringList{"ACCURACY CALCULATED",
-                                                                 "WaitingResult",
-                                                                 "1.499695000 V",
-                                                                 "1.500305000 V",
-                                                                 "± 305.000000 µV",
-                                                                 "Not applicable (no reference)",
-                                                                 "Not applicable",
-                                                                 "225.000000 µV",
-                                                                 "80.000000 µV",
-                                                                 "0.000000 mV",
-                                                                 "0.000000 mV",
-                                                                 "0.000000 mV",
-                                                                 "0.000 K",
-                                                                 "No additional warnings."};
-    QTest::newRow("blank reference counts as none") << worked_example("   ", "23")
-                                                    << QStringList{"ACCURACY CALCULATED",
-                                                                   "WaitingResult",
-                                                                   "1.499695000 V",
-                                                                   "1.500305000 V",
-                                                                   "± 305.000000 µV",
-                                                                   "Not applicable (no reference)",
-                                                                   "Not applicable",
-                                                                   "225.000000 µV",
-                                                                   "80.000000 µV",
-                                                                   "0.000000 mV",
-                                                                   "0.000000 mV",
-                                                                   "0.000000 mV",
-                                                                   "0.000 K",
-                                                                   "No additional warnings."};
+    const QStringList no_reference = QStringList{"ACCURACY CALCULATED",
+                                                 "WaitingResult",
+                                                 "1.499695000 V",
+                                                 "1.500305000 V",
+                                                 "± 305.000000 µV",
+                                                 "Not applicable (no reference)",
+                                                 "Not applicable",
+                                                 "225.000000 µV",
+                                                 "80.000000 µV",
+                                                 "0.000000 mV",
+                                                 "0.000000 mV",
+                                                 "0.000000 mV",
+                                                 "0.000 K",
+                                                 "No additional warnings."};
+    QTest::newRow("worked example: no reference") << worked_example("", "23") << no_reference;
+    QTest::newRow("blank reference counts as none") << worked_example("   ", "23") << no_reference;
     QTest::newRow("fail") << worked_example("1.52", "23")
                           << QStringList{"FAIL — MEASUREMENT OUTSIDE LIMITS",
                                          "FailResult",
