@@ -104,14 +104,25 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     const double minimum_value = measured_value - total_error;
     const double maximum_value = measured_value + total_error;
 
-    std::optional<double> difference;
-    std::optional<bool> passed;
+    // Filled in place: the record is returned without a copy of its texts.
+    AccuracyResult result{};
+    result.reading_error = reading_error;
+    result.range_error = range_error;
+    result.temperature_reading_error = temperature_reading_error;
+    result.temperature_range_error = temperature_range_error;
+    result.additional_error = additional_error;
+    result.total_error = total_error;
+    result.minimum_value = minimum_value;
+    result.maximum_value = maximum_value;
     if (reference_value) {
-        difference = measured_value - *reference_value;
-        passed = within(*reference_value, minimum_value, maximum_value);
+        result.difference = measured_value - *reference_value;
+        result.passed = within(*reference_value, minimum_value, maximum_value);
     }
+    result.temperature_deviation = deviation;
+    result.unit = effective.unit();
+    if (band_label) result.frequency_band.emplace(*band_label);
 
-    std::vector<std::string> warnings;
+    std::vector<std::string>& warnings = result.warnings;
     if (const auto& warning = effective.warning(); warning && !warning->empty()) warnings.push_back(*warning);
     if (effective.low_level_rule_applied.value_or(false) && effective.low_level_note) {
         warnings.emplace_back(*effective.low_level_note);
@@ -125,29 +136,14 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     if (crest_factor_uncertainty)
         warnings.emplace_back("An additional 0.5% crest-factor uncertainty was included.");
 
-    return AccuracyResult{
-        .reading_error = reading_error,
-        .range_error = range_error,
-        .temperature_reading_error = temperature_reading_error,
-        .temperature_range_error = temperature_range_error,
-        .additional_error = additional_error,
-        .total_error = total_error,
-        .minimum_value = minimum_value,
-        .maximum_value = maximum_value,
-        .difference = difference,
-        .passed = passed,
-        .temperature_deviation = deviation,
-        .unit = effective.unit(),
-        .frequency_band = band_label ? std::optional<std::string>(*band_label) : std::nullopt,
-        .warnings = std::move(warnings),
-        .instrument_key = std::string(instrument_name),
-        .instrument_display_name = general.display_name,
-        .reference_temperature_min_c = general.valid_temperature_min_c,
-        .reference_temperature_max_c = general.valid_temperature_max_c,
-        .effective_reading_accuracy = reading_accuracy,
-        .effective_range_accuracy = range_accuracy,
-        .low_level_rule_applied = effective.low_level_rule_applied.value_or(false),
-    };
+    result.instrument_key = instrument_name;
+    result.instrument_display_name = general.display_name;
+    result.reference_temperature_min_c = general.valid_temperature_min_c;
+    result.reference_temperature_max_c = general.valid_temperature_max_c;
+    result.effective_reading_accuracy = reading_accuracy;
+    result.effective_range_accuracy = range_accuracy;
+    result.low_level_rule_applied = effective.low_level_rule_applied.value_or(false);
+    return result;
 }
 
 }  // namespace dmm
