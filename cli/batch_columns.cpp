@@ -1,0 +1,163 @@
+#include "cli/batch_columns.h"
+
+#include "cli/byte_source.h"
+#include "specifications/errors.h"
+#include "specifications/registry.h"
+#include "specifications/text_format.h"
+
+namespace dmm {
+namespace {
+
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "instrument", "function",    "range",     "unit",         "reading",
+    "reference",  "temperature", "frequency", "crest_factor", "accuracy_only",
+};
+constexpr std::array kRequiredColumns = {Column::instrument, Column::function, Column::range,
+                                         Column::reading};
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
+
+// Cells are trimmed of the blanks a hand-written "KV7140, DC Voltage" leaves; numbers are handed on
+// untrimmed, since the number reader has its own rules for white space.
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && is_blank_byte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank_byte(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_case) {
+    if (text.size() != lower_case.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower_case[i]) return false;
+    }
+    return true;
+}
+
+std::string_view cell(const ColumnLayout& layout, const std::vector<std::string_view>& fields,
+                      Column column) {
+    const std::optional<std::size_t>& position = layout.position[static_cast<std::size_t>(column)];
+    if (!position || *position >= fields.size()) return {};
+    return fields[*position];
+}
+
+}  // namespace
+
+std::string_view column_name(Column column) { return kColumnNames[static_cast<std::size_t>(column)]; }
+
+ColumnLayout read_header(const std::vector<std::string_view>& header) {
+    ColumnLayout layout;
+    layout.width = header.size();
+    // A trailing delimiter in the header row, as some spreadsheets write, adds nameless columns.
+    while (layout.width > 0 && trim_blanks(header[layout.width - 1]).empty()) --layout.width;
+
+    for (std::size_t i = 0; i < layout.width; ++i) {
+        const std::string_view name = trim_blanks(header[i]);
+        std::size_t known = 0;
+        while (known < kColumnCount && !equals_ignoring_ascii_case(name, kColumnNames[known])) ++known;
+        if (known == kColumnCount) {
+            std::string names;
+            for (const std::string_view column : kColumnNames)
+                names += (names.empty() ? "" : ", ") + std::string(column);
+            throw InputError("unknown column " + quoted(name) +
+                             " in the header row (known columns: " + names + ")");
+        }
+        if (layout.position[known]) throw InputError("the column " + quoted(name) + " appears twice");
+        layout.position[known] = i;
+    }
+    std::string missing;
+    for (const Column column : kRequiredColumns) {
+        if (!layout.position[static_cast<std::size_t>(column)]) {
+            missing += (missing.empty() ? "" : ", ") + std::string(column_name(column));
+        }
+    }
+    if (!missing.empty()) throw InputError("the header row lacks the required column(s) " + missing);
+    return layout;
+}
+
+std::string_view DefaultUnits::find(std::string_view instrument, std::string_view function,
+                                    std::string_view range) {
+    for (const Entry& entry : entries_) {
+        if (entry.range == range && entry.function == function && entry.instrument == instrument) {
+            return entry.unit;
+        }
+    }
+    const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(instrument);
+    const UnitTable* units = profile ? profile->unit_options.find(function) : nullptr;
+    const RangeTable* ranges = profile ? profile->all_specifications.find(function) : nullptr;
+    if (!units || units->empty() || !ranges) return {};
+
+    std::string unit = units->front().first;
+    if (const std::optional<std::string> recommended = recommended_unit(function, range);
+        recommended && units->contains(*recommended)) {
+        unit = *recommended;
+    }
+    // Only registered ranges are kept, so the list cannot grow with the rows of the file.
+    if (!ranges->contains(range)) {
+        unregistered_ = std::move(unit);
+        return unregistered_;
+    }
+    return entries_
+        .emplace_back(
+            Entry{std::string(instrument), std::string(function), std::string(range), std::move(unit)})
+        .unit;
+}
+
+bool read_yes_no(std::string_view text, std::string_view column) {
+    const std::string_view value = trim_blanks(text);
+    if (value.empty() || value == "0" || equals_ignoring_ascii_case(value, "no") ||
+        equals_ignoring_ascii_case(value, "false")) {
+        return false;
+    }
+    if (value == "1" || equals_ignoring_ascii_case(value, "yes") ||
+        equals_ignoring_ascii_case(value, "true")) {
+        return true;
+    }
+    throw InvalidValueError("The " + std::string(column) + " value " + quoted(value) +
+                            " is not one of yes, no, true, false, 1 or 0.");
+}
+
+bool is_empty_row(const std::vector<std::string_view>& fields) {
+    for (const std::string_view field : fields) {
+        if (!trim_blanks(field).empty()) return false;
+    }
+    return true;
+}
+
+void read_row(const ColumnLayout& layout, const std::vector<std::string_view>& fields,
+              DefaultUnits& default_units, VerificationRequest& request) {
+    const auto text = [&](Column column) { return cell(layout, fields, column); };
+    Selection& selection = request.selection;
+    TypedValues& values = request.values;
+
+    selection.instrument_key = trim_blanks(text(Column::instrument));
+    selection.function = trim_blanks(text(Column::function));
+    selection.range = trim_blanks(text(Column::range));
+    selection.unit = trim_blanks(text(Column::unit));
+    if (selection.unit.empty()) {
+        selection.unit = default_units.find(selection.instrument_key, selection.function, selection.range);
+    }
+
+    // Checked after the selection is read, so an error row still shows what it was about. Cells beyond the
+    // header would be lost without a word; empty ones are only trailing delimiters.
+    for (std::size_t i = layout.width; i < fields.size(); ++i) {
+        if (!trim_blanks(fields[i]).empty()) {
+            throw InvalidValueError("The row has " + std::to_string(fields.size()) +
+                                    " fields, but the header has " + std::to_string(layout.width) + ".");
+        }
+    }
+    values.reference = text(Column::reference);
+    values.reading = text(Column::reading);
+    const std::string_view temperature = text(Column::temperature);
+    if (trim_blanks(temperature).empty()) {
+        values.temperature = "23";
+    } else {
+        values.temperature = temperature;
+    }
+    values.frequency = text(Column::frequency);
+    values.crest_factor = read_yes_no(text(Column::crest_factor), column_name(Column::crest_factor));
+    values.accuracy_only = read_yes_no(text(Column::accuracy_only), column_name(Column::accuracy_only));
+}
+
+}  // namespace dmm

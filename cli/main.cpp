@@ -1,0 +1,46 @@
+// dmm-verify: verifies a file of multimeter readings with the desktop application's rules.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch_run.h"
+#include "cli/instrument_list.h"
+#include "cli/options.h"
+#include "cli/output_buffer.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    dmm::Options options;
+    try {
+        options = dmm::parse_options(arguments);
+    } catch (const dmm::UsageError& failure) {
+        std::fprintf(stderr, "dmm-verify: %s\nTry 'dmm-verify --help' for more information.\n",
+                     failure.what());
+        return 2;
+    }
+
+    try {
+        dmm::OutputBuffer out(STDOUT_FILENO);
+        switch (options.action) {
+            case dmm::Action::help:
+                out.append(dmm::help_text());
+                break;
+            case dmm::Action::version:
+                out.append(dmm::version_text());
+                break;
+            case dmm::Action::list:
+                out.append(dmm::instrument_list_text());
+                break;
+            case dmm::Action::verify:
+                return dmm::run_batch(options.inputs, options.format, out, stderr);
+        }
+        out.flush();
+        return 0;
+    } catch (const dmm::OutputError& failure) {
+        std::fprintf(stderr, "dmm-verify: %s\n", failure.what());
+        return 2;
+    }
+}

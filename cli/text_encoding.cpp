@@ -1,0 +1,208 @@
+#include "cli/text_encoding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace dmm {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text, or 0 when it is malformed.
+std::size_t utf8_sequence_length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// The end of the run of printable ASCII other than quote and backslash that starts at position, eight
+// bytes at a time where it can: the result texts are long runs of such bytes.
+std::size_t skip_plain_ascii(std::string_view text, std::size_t position) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const auto has_zero_byte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    while (position + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + position, 8);
+        // Bytes of 0x80 and above, below 0x20, a quote or a backslash stop the run.
+        const std::uint64_t special = (word & kHighBits) | has_zero_byte(word & 0x6060606060606060) |
+                                      has_zero_byte(word ^ (kOnes * '"')) |
+                                      has_zero_byte(word ^ (kOnes * '\\'));
+        if (special) break;
+        position += 8;
+    }
+    while (position < text.size()) {
+        const auto c = static_cast<unsigned char>(text[position]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++position;
+    }
+    return position;
+}
+
+}  // namespace
+
+void append_json_string(OutputBuffer& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    // Six bytes per input byte at most (\u00XX); U+FFFD takes three for one.
+    char* p = out.reserve(6 * text.size() + 2);
+    *p++ = '"';
+    const char* const data = text.data();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Copy the longest run that needs no escaping in one go.
+        std::size_t run = i;
+        for (;;) {
+            run = skip_plain_ascii(text, run);
+            if (run == text.size()) break;
+            const auto c = static_cast<unsigned char>(data[run]);
+            if (c < 0x80) break;  // a byte to escape
+            const std::size_t length = utf8_sequence_length(text.substr(run));
+            if (length == 0) break;
+            run += length;
+        }
+        std::memcpy(p, data + i, run - i);
+        p += run - i;
+        i = run;
+        if (i == text.size()) break;
+
+        const auto c = static_cast<unsigned char>(data[i]);
+        ++i;
+        *p++ = '\\';
+        switch (c) {
+            case '"':
+            case '\\':
+                *p++ = static_cast<char>(c);
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = 't';
+                break;
+            case '\b':
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = 'f';
+                break;
+            default:
+                if (c >= 0x80) {
+                    // U+FFFD for a byte that is not UTF-8, in place of the backslash.
+                    p[-1] = '\xEF';
+                    *p++ = '\xBF';
+                    *p++ = '\xBD';
+                } else {
+                    const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                    std::memcpy(p, escape, sizeof escape);
+                    p += sizeof escape;
+                }
+        }
+    }
+    *p++ = '"';
+    out.commit(p);
+}
+
+void append_json_number(OutputBuffer& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char* const buffer = out.reserve(32);
+    char* end;
+    // Zeros and whole numbers (contributions not applied, reference temperatures) skip the search for
+    // the shortest digits; they read back the same either way.
+    if (value == 0) {
+        out += std::signbit(value) ? "-0" : "0";
+        return;
+    }
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        end = std::to_chars(buffer, buffer + 32, static_cast<long long>(value)).ptr;
+    else
+        end = std::to_chars(buffer, buffer + 32, value).ptr;
+    out.commit(end);
+}
+
+void JsonNumberCache::append(OutputBuffer& out, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15) >> 56];
+    if (entry.length == 0 || entry.bits != bits) {
+        const std::size_t before = out.text().size();
+        append_json_number(out, value);
+        const std::string_view text = out.text().substr(before);
+        if (text.size() <= sizeof entry.text) {
+            entry.bits = bits;
+            entry.length = static_cast<std::uint8_t>(text.size());
+            std::memcpy(entry.text, text.data(), text.size());
+        }
+        return;
+    }
+    out.append(std::string_view(entry.text, entry.length));
+}
+
+void append_csv_field(OutputBuffer& out, std::string_view text) {
+    const bool needs_quotes = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                              (!text.empty() && (text.front() == ' ' || text.back() == ' ' ||
+                                                 text.front() == '\t' || text.back() == '\t'));
+    if (!needs_quotes) {
+        out.append(text);
+        return;
+    }
+    char* p = out.reserve(2 * text.size() + 2);
+    *p++ = '"';
+    for (const char c : text) {
+        if (c == '"') *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    out.commit(p);
+}
+
+void append_single_line(OutputBuffer& out, std::string_view text) {
+    char* p = out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        *p++ = (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+    }
+    out.commit(p);
+}
+
+std::size_t display_width(std::string_view text) {
+    std::size_t width = 0;
+    for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+void append_padded(OutputBuffer& out, std::string_view text, std::size_t width) {
+    append_single_line(out, text);
+    const std::size_t used = display_width(text);
+    if (used < width) {
+        char* p = out.reserve(width - used);
+        std::memset(p, ' ', width - used);
+        out.commit(p + (width - used));
+    }
+}
+
+}  // namespace dmm

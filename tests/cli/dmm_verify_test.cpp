@@ -1,0 +1,430 @@
+// Runs the built dmm-verify on the fixture files and checks what a user sees: the output, the
+// messages on standard error and the exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/csv_reader.h"
+
+namespace dmm {
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    long max_resident_kib = 0;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class TemporaryFile {
+  public:
+    TemporaryFile() {
+        char name[] = "/tmp/dmm_verify_test_XXXXXX";
+        const int descriptor = mkstemp(name);
+        if (descriptor < 0) throw std::runtime_error("mkstemp failed");
+        close(descriptor);
+        path_ = name;
+    }
+    ~TemporaryFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Runs the tool in the fixture directory, so that file names in the output are the fixtures' own.
+ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = {},
+                 bool discard_output = false) {
+    TemporaryFile in, out, err;
+    std::ofstream(in.path(), std::ios::binary) << input;
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto redirect = [](const std::string& path, int flags, int target) {
+            const int descriptor = open(path.c_str(), flags, 0600);
+            if (descriptor < 0 || dup2(descriptor, target) < 0) _exit(125);
+            close(descriptor);
+        };
+        redirect(in.path(), O_RDONLY, STDIN_FILENO);
+        redirect(discard_output ? "/dev/null" : out.path(), O_WRONLY | O_TRUNC, STDOUT_FILENO);
+        redirect(err.path(), O_WRONLY | O_TRUNC, STDERR_FILENO);
+        if (chdir(DMM_CLI_FIXTURES) != 0) _exit(126);
+        std::vector<char*> argv;
+        std::string program = DMM_VERIFY_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ToolRun run;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = read_file(out.path());
+    run.err = read_file(err.path());
+    run.max_resident_kib = usage.ru_maxrss;
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+    MemorySource source(text);
+    CsvReader reader(source);
+    std::vector<std::vector<std::string>> rows;
+    CsvRecord record;
+    while (reader.next(record)) {
+        EXPECT_EQ(record.error, "");
+        rows.emplace_back(record.fields.begin(), record.fields.end());
+    }
+    return rows;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The code-point column at which part starts in line, counted here rather than with the tool's own
+// helper so that a fault there shows.
+std::size_t column_of(const std::string& line, const std::string& part) {
+    const std::size_t byte = line.find(part);
+    if (byte == std::string::npos) return std::string::npos;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < byte; ++i) column += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    return column;
+}
+
+TEST(DmmVerify, AgreesWithTheWindowOnTheWorkedExample) {
+    const ToolRun jsonl = run_tool({"--format", "jsonl", "worked_example.csv"});
+    EXPECT_EQ(jsonl.status, 0);
+    EXPECT_EQ(jsonl.err, "");
+    for (
+        const std::string expected : {
+            R"({"file":"worked_example.csv","line":2,"instrument":"KV7140","function":"DC Voltage",)",
+            R"("range":"4 V","input_unit":"V","verdict":"PASS","status":"PASS — MEASUREMENT WITHIN LIMITS",)",
+            R"("status_object_name":"PassResult","reading_error":0.000225,"reading_error_text":"225.000000 µV",)",
+            R"("range_error":8e-05,"range_error_text":"80.000000 µV","temperature_reading_error":0,)",
+            R"("temperature_reading_error_text":"0.000000 mV",)",
+            R"("total_error":0.000305,"total_error_text":"± 305.000000 µV",)",
+            R"("minimum_value":1.499695,"minimum_value_text":"1.499695000 V",)",
+            R"("maximum_value":1.500305,"maximum_value_text":"1.500305000 V",)",
+            R"("difference":-0.00019999999999997797,"difference_text":"-200.000000 µV","passed":true,)",
+            R"("temperature_deviation":0,"temperature_deviation_text":"0.000 K","unit":"V",)",
+            R"("frequency_band":null,"frequency_band_text":"Not applicable","warnings":[],)",
+            R"("warnings_text":"No additional warnings.","instrument_key":"KV7140",)",
+            R"("instrument_display_name":"Norvik KV7140","reference_temperature_min_c":18,)",
+            R"("reference_temperature_max_c":28,"effective_reading_accuracy":0.015,)",
+            R"("effective_range_accuracy":0.002,"low_level_rule_applied":false})",
+        }) {
+        EXPECT_TRUE(contains(jsonl.out, expected)) << expected << "\nin\n" << jsonl.out;
+    }
+    EXPECT_EQ(lines_of(jsonl.out).size(), 1u);
+
+    const ToolRun table = run_tool({"worked_example.csv"});
+    EXPECT_EQ(table.status, 0);
+    const std::vector<std::string> lines = lines_of(table.out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string expected :
+         {"     2  KV7140 ", " DC Voltage ", " 4 V ", " PASS ", " 1.499695000 V ", " 1.500305000 V ",
+          " ± 305.000000 µV ", " -200.000000 µV"}) {
+        EXPECT_TRUE(contains(lines[1], expected)) << expected << " in " << lines[1];
+    }
+    EXPECT_EQ(lines[2], "Summary: 1 row, 1 PASS, 0 FAIL, 0 CALCULATED, 0 ERROR");
+}
+
+TEST(DmmVerify, WritesEachFormatRowByRow) {
+    const ToolRun table = run_tool({"readings_comma.csv"});
+    const std::vector<std::string> table_lines = lines_of(table.out);
+    ASSERT_EQ(table_lines.size(), 7u);
+    EXPECT_EQ(table_lines.back(), "Summary: 5 rows, 4 PASS, 0 FAIL, 1 CALCULATED, 0 ERROR");
+    EXPECT_TRUE(contains(table_lines[2], "CALCULATED") &&
+                contains(table_lines[2], "• An additional 0.5% crest-factor uncertainty was included."));
+
+    const ToolRun csv = run_tool({"--format", "csv", "readings_comma.csv"});
+    EXPECT_EQ(csv.status, 0);
+    const auto rows = csv_rows(csv.out);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"file", "line", "instrument", "function", "range", "unit",
+                                                 "verdict", "minimum", "maximum", "total_error", "difference",
+                                                 "warnings", "error"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv", "2", "KV7140", "DC Voltage", "4 V",
+                                                 "V", "PASS", "1.499695000 V", "1.500305000 V",
+                                                 "± 305.000000 µV", "-200.000000 µV", "", ""}));
+    EXPECT_EQ(rows[2][6], "CALCULATED");
+    EXPECT_EQ(rows[2][10], "Not applicable (no reference)");
+    EXPECT_EQ(rows[3][11],
+              "Temperature coefficient applied for 2 K outside the 20-30 °C interval of Norvik QMX400.");
+    EXPECT_EQ(rows[4][4], "AC Voltage - all ranges");
+
+    const ToolRun jsonl = run_tool({"--format", "jsonl", "readings_comma.csv"});
+    const std::vector<std::string> objects = lines_of(jsonl.out);
+    ASSERT_EQ(objects.size(), 5u);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_TRUE(
+            objects[i].starts_with(R"({"file":"readings_comma.csv","line":)" + std::to_string(i + 2) + ","));
+        EXPECT_TRUE(objects[i].ends_with("}"));
+    }
+    EXPECT_TRUE(
+        contains(objects[1], R"("frequency_band":"45 Hz - 20 kHz","frequency_band_text":"45 Hz - 20 kHz")"));
+    EXPECT_TRUE(contains(objects[1], R"("additional_error":0.01,"additional_error_text":"10.000000 mV")"));
+    EXPECT_TRUE(
+        contains(objects[1],
+                 R"x("difference":null,"difference_text":"Not applicable (no reference)","passed":null)x"));
+    EXPECT_TRUE(
+        contains(objects[1], R"("warnings":["An additional 0.5% crest-factor uncertainty was included."])"));
+}
+
+TEST(DmmVerify, AlignsTableColumnsByCharactersNotBytes) {
+    for (const char* file : {"readings_comma.csv", "row_errors.csv"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> lines = lines_of(run_tool({file}).out);
+        const auto rows = csv_rows(run_tool({"--format", "csv", file}).out);
+        ASSERT_EQ(lines.size(), rows.size() + 1);  // the table adds a summary line
+        const std::vector<std::pair<std::string, std::size_t>> headings = {
+            {"RANGE", 4},   {"VERDICT", 6},     {"MINIMUM", 7},
+            {"MAXIMUM", 8}, {"TOTAL ERROR", 9}, {"DIFFERENCE", 10}};
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string>& row = rows[i];
+            // Ranges such as "2 kΩ" and values such as "± 305.000000 µV" hold two-byte characters; each
+            // value still starts under its heading.
+            for (const auto& [heading, field] : headings) {
+                if (row[field].empty()) continue;  // the values of an error row
+                const std::string value =
+                    field == 10 && row[field].starts_with("Not applicable") ? "—" : row[field];
+                EXPECT_EQ(column_of(lines[i], "  " + value) + 2, column_of(lines[0], heading))
+                    << heading << " in " << lines[i];
+            }
+        }
+    }
+}
+
+std::string without_file_and_line(const std::string& jsonl) {
+    std::string text;
+    for (std::string line : lines_of(jsonl)) {
+        const std::size_t start = line.find(R"("instrument":)");
+        text += line.substr(start) + "\n";
+    }
+    return text;
+}
+
+TEST(DmmVerify, ReadsCommaSemicolonTabBomAndCrlfFilesAlike) {
+    const ToolRun comma = run_tool({"--format", "jsonl", "readings_comma.csv"});
+    ASSERT_EQ(comma.status, 0) << comma.out;
+    for (const char* file : {"readings_semicolon.csv", "readings_tab.tsv", "readings_bom_crlf.csv"}) {
+        const ToolRun other = run_tool({"--format", "jsonl", file});
+        EXPECT_EQ(other.status, 0) << file;
+        EXPECT_EQ(without_file_and_line(other.out), without_file_and_line(comma.out)) << file;
+    }
+    // The CRLF file has a blank line after its first reading; lines are counted all the same.
+    const std::vector<std::string> lines =
+        lines_of(run_tool({"--format", "jsonl", "readings_bom_crlf.csv"}).out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(contains(lines[0], R"("line":2,)"));
+    EXPECT_TRUE(contains(lines[1], R"("line":4,)"));
+}
+
+TEST(DmmVerify, ExitStatusTellsPassFailAndErrors) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string error_output;  // the first line of standard error
+    };
+    const std::vector<Case> cases = {
+        {{"worked_example.csv"}, 0, ""},
+        {{"accuracy_only.csv"}, 0, ""},
+        {{"one_failure.csv"}, 1, ""},
+        {{"one_failure.csv", "worked_example.csv"}, 1, ""},
+        {{"row_errors.csv"}, 2, ""},
+        {{"one_failure.csv", "row_errors.csv"}, 2, ""},
+        {{"no_such_file.csv"},
+         2,
+         "dmm-verify: no_such_file.csv: cannot open 'no_such_file.csv': No such file or directory"},
+        {{"."}, 2, "dmm-verify: .: cannot read '.': Is a directory"},
+        {{"unknown_column.csv"},
+         2,
+         "dmm-verify: unknown_column.csv: unknown column 'wavelength' in the header row (known columns: "
+         "instrument, "
+         "function, range, unit, reading, reference, temperature, frequency, crest_factor, accuracy_only)"},
+        {{"--format", "yaml", "worked_example.csv"},
+         2,
+         "dmm-verify: unknown output format 'yaml' (choose table, csv or jsonl)"},
+        {{"--frmat", "csv"}, 2, "dmm-verify: unknown option '--frmat'"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = run_tool(test.arguments);
+        std::string shown;
+        for (const std::string& argument : test.arguments) shown += argument + " ";
+        EXPECT_EQ(run.status, test.status) << shown;
+        const std::vector<std::string> errors = lines_of(run.err);
+        EXPECT_EQ(errors.empty() ? "" : errors[0], test.error_output) << shown;
+    }
+}
+
+TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
+    const ToolRun run = run_tool({"--format", "jsonl", "row_errors.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 7u);
+    const std::vector<std::string> expected = {
+        R"("verdict":"PASS","status":)",
+        R"("range":"5 V","input_unit":"V","verdict":"ERROR","error":"Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V."})",
+        R"("verdict":"ERROR","error":"The crest_factor value 'maybe' is not one of yes, no, true, false, 1 or 0."})",
+        R"("verdict":"ERROR","error":"Crest-factor uncertainty is available only for AC measurements."})",
+        R"("verdict":"ERROR","error":"The frequency field is empty."})",
+        R"("verdict":"ERROR","error":"The row has 8 fields, but the header has 7."})",
+        R"("verdict":"CALCULATED","status":"ACCURACY CALCULATED")",
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(contains(lines[i], expected[i])) << expected[i] << "\nin\n" << lines[i];
+        EXPECT_TRUE(contains(lines[i], "\"line\":" + std::to_string(i + 2) + ","));
+    }
+    const std::vector<std::string> table = lines_of(run_tool({"row_errors.csv"}).out);
+    EXPECT_EQ(table.back(), "Summary: 7 rows, 1 PASS, 0 FAIL, 1 CALCULATED, 5 ERROR");
+}
+
+TEST(DmmVerify, FillsInUnitAndTemperatureWhenTheirColumnsAreMissing) {
+    const auto rows = csv_rows(run_tool({"--format", "csv", "minimal_columns.csv"}).out);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"mV", "399.932000 mV"}, {"Ω", "12.093750000 Ω"}, {"V", "599.200000 mV"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows[i + 1][5], expected[i].first);
+        EXPECT_EQ(rows[i + 1][6], "CALCULATED");
+        EXPECT_EQ(rows[i + 1][7], expected[i].second);
+        EXPECT_EQ(rows[i + 1][11], "");  // 23 °C: no temperature warning
+    }
+}
+
+TEST(DmmVerify, WritesNonFiniteNumbersAsNullBesideTheirText) {
+    const ToolRun run = run_tool({"--format", "jsonl", "not_a_number.csv"});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string expected :
+         {R"("verdict":"FAIL")", R"("reading_error":null,"reading_error_text":"nan V")",
+          R"("range_error":8e-05,"range_error_text":"80.000000 µV")",
+          R"("total_error":null,"total_error_text":"± nan V")",
+          R"("minimum_value":null,"minimum_value_text":"nan V")",
+          R"("difference":null,"difference_text":"nan V","passed":false)"}) {
+        EXPECT_TRUE(contains(lines[0], expected)) << expected << "\nin\n" << lines[0];
+    }
+    EXPECT_TRUE(contains(
+        lines[1], R"x("difference":null,"difference_text":"Not applicable (no reference)","passed":null)x"));
+}
+
+TEST(DmmVerify, IgnoresTheReferenceInAccuracyOnlyRows) {
+    const auto rows = csv_rows(run_tool({"--format", "csv", "accuracy_only.csv"}).out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][6], "CALCULATED");  // reference "abc" is not read
+    EXPECT_EQ(rows[2][6], "CALCULATED");  // a blank reference is no reference
+}
+
+TEST(DmmVerify, ReadsStandardInputAndSeveralFiles) {
+    const std::string input = read_file(std::string(DMM_CLI_FIXTURES) + "/worked_example.csv");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--format", "csv"}, {"--format", "csv", "-"}}) {
+        const ToolRun run = run_tool(arguments, input);
+        EXPECT_EQ(run.status, 0);
+        const auto rows = csv_rows(run.out);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], "-");
+        EXPECT_EQ(rows[1][6], "PASS");
+    }
+
+    // An unreadable file in the middle is reported, and the files after it are still verified.
+    const ToolRun run = run_tool({"worked_example.csv", "missing.csv", "-", "one_failure.csv"}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "dmm-verify: missing.csv: cannot open 'missing.csv': No such file or directory\n");
+    const std::vector<std::string> lines = lines_of(run.out);
+    std::vector<std::string> headings;
+    for (const std::string& line : lines) {
+        if (line.starts_with("==> ")) headings.push_back(line);
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"==> worked_example.csv <==", "==> missing.csv <==",
+                                                  "==> standard input <==", "==> one_failure.csv <=="}));
+    EXPECT_EQ(lines.back(), "Summary: 4 rows, 3 PASS, 1 FAIL, 0 CALCULATED, 0 ERROR");
+}
+
+TEST(DmmVerify, RefusesEmptyInput) {
+    const ToolRun run = run_tool({"-"}, "\n\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "dmm-verify: standard input: the input is empty; a header row naming the columns is needed\n");
+}
+
+TEST(DmmVerify, ListsLabelsAndPrintsHelpAndVersion) {
+    const ToolRun list = run_tool({"--list"});
+    EXPECT_EQ(list.status, 0);
+    for (const std::string expected :
+         {"Instrument: KV7140  (Norvik KV7140)\n", "Instrument: QMX300  (Norvik QMX300)\n",
+          "Instrument: QMX400  (Norvik QMX400)\n", "  Function: Resistance (2/4-wire)\n",
+          "  Function: AC Current  [needs a frequency]\n", "    Units: pF, nF, µF, mF, F\n",
+          "    Range: AC Current - 20 mA / 200 mA  [default unit Hz]\n",
+          "    Range: 5 V  [default unit V]\n"}) {
+        EXPECT_TRUE(contains(list.out, expected)) << expected;
+    }
+    EXPECT_LT(list.out.find("Instrument: KV7140"), list.out.find("Instrument: QMX300"));
+    EXPECT_LT(list.out.find("Instrument: QMX300"), list.out.find("Instrument: QMX400"));
+
+    const ToolRun version = run_tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "dmm-verify " DMM_PROJECT_VERSION "\n");
+
+    const ToolRun help = run_tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: dmm-verify [--format table|csv|jsonl] [FILE ...]\n"));
+}
+
+TEST(DmmVerify, KeepsMemoryFlatAsRowsGrow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer keeps freed memory in quarantine, so resident size grows with allocations";
+#else
+    const auto make_input = [](std::size_t rows) {
+        std::string text = "instrument,function,range,unit,reference,reading,temperature,frequency\n";
+        for (std::size_t i = 0; i < rows; ++i) {
+            text += i % 2 ? "KV7140,DC Voltage,4 V,V,\"1,5002\",1.5,23,\n"
+                          : "QMX400,AC Voltage,20 V,V,10,11,31,50\n";
+        }
+        return text;
+    };
+    TemporaryFile small, large;
+    std::ofstream(small.path()) << make_input(1000);
+    std::ofstream(large.path()) << make_input(200000);
+    const ToolRun small_run = run_tool({"--format", "jsonl", small.path()}, {}, true);
+    const ToolRun large_run = run_tool({"--format", "jsonl", large.path()}, {}, true);
+    EXPECT_EQ(small_run.status, 1);
+    EXPECT_EQ(large_run.status, 1);
+    // 200 times the rows (about 8 MB in, 300 MB out) may not cost more than a few buffers.
+    EXPECT_LT(large_run.max_resident_kib, small_run.max_resident_kib + 4096)
+        << small_run.max_resident_kib << " KiB for 1000 rows";
+#endif
+}
+
+}  // namespace
+}  // namespace dmm

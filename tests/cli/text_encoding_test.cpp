@@ -1,0 +1,123 @@
+#include "cli/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <regex>
+#include <string>
+
+namespace dmm {
+namespace {
+
+template <typename Append, typename Value>
+std::string encoded(Append append, Value value) {
+    OutputBuffer out(-1);
+    append(out, value);
+    return std::string(out.text());
+}
+
+std::string json_string(std::string_view text) {
+    return encoded([](OutputBuffer& out, std::string_view t) { append_json_string(out, t); }, text);
+}
+std::string json_number(double value) {
+    return encoded([](OutputBuffer& out, double v) { append_json_number(out, v); }, value);
+}
+std::string csv_field(std::string_view text) {
+    return encoded([](OutputBuffer& out, std::string_view t) { append_csv_field(out, t); }, text);
+}
+
+TEST(TextEncoding, EscapesJsonStringsAndRepairsBrokenUtf8) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "\"\""},
+        {"plain text that is longer than eight bytes", "\"plain text that is longer than eight bytes\""},
+        {"say \"hi\" \\ now", "\"say \\\"hi\\\" \\\\ now\""},
+        {"a\nb\rc\td\be\ff", "\"a\\nb\\rc\\td\\be\\ff\""},
+        {std::string("nul\0x\x1F", 6), "\"nul\\u0000x\\u001f\""},
+        {"\x7F", "\"\x7F\""},
+        {"± 305.000000 µV — • °", "\"± 305.000000 µV — • °\""},
+        {"4-byte \xF0\x9F\x98\x80 ok", "\"4-byte \xF0\x9F\x98\x80 ok\""},
+        // Each malformed byte becomes U+FFFD.
+        {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},
+        {"cut \xC2", "\"cut \xEF\xBF\xBD\""},
+        {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"past U+10FFFF \xF4\x90\x80\x80",
+         "\"past U+10FFFF \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"a quote after eight bytes: 12345678\"", "\"a quote after eight bytes: 12345678\\\"\""},
+    };
+    for (const auto& [text, json] : cases) EXPECT_EQ(json_string(text), json) << text;
+}
+
+TEST(TextEncoding, WritesNumbersThatReadBackToTheSameDouble) {
+    EXPECT_EQ(json_number(0.000225), "0.000225");
+    EXPECT_EQ(json_number(8e-05), "8e-05");
+    EXPECT_EQ(json_number(18.0), "18");
+    EXPECT_EQ(json_number(0.0), "0");
+    EXPECT_EQ(json_number(-0.0), "-0");
+    EXPECT_EQ(json_number(1.5 - 1.5002), "-0.00019999999999997797");
+    EXPECT_EQ(json_number(std::numeric_limits<double>::infinity()), "null");
+    EXPECT_EQ(json_number(-std::numeric_limits<double>::infinity()), "null");
+    EXPECT_EQ(json_number(std::numeric_limits<double>::quiet_NaN()), "null");
+
+    const std::regex json_number_grammar(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+    std::mt19937_64 random(7);
+    std::vector<double> values = {std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  1e15,
+                                  1e15 + 1,
+                                  -123456789012345.0,
+                                  0.1};
+    for (int i = 0; i < 2000; ++i) {
+        double value;
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    for (const double value : values) {
+        const std::string text = json_number(value);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        EXPECT_TRUE(std::regex_match(text, json_number_grammar)) << text;
+    }
+}
+
+TEST(TextEncoding, QuotesCsvFieldsOnlyWhenNeeded) {
+    EXPECT_EQ(csv_field("1.499695000 V"), "1.499695000 V");
+    EXPECT_EQ(csv_field(""), "");
+    EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
+    EXPECT_EQ(csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(csv_field("one\ntwo"), "\"one\ntwo\"");
+    EXPECT_EQ(csv_field(" padded"), "\" padded\"");
+}
+
+TEST(TextEncoding, PadsByCodePointsNotBytes) {
+    EXPECT_EQ(display_width("µV"), 2u);
+    EXPECT_EQ(display_width("4 kΩ"), 4u);
+    EXPECT_EQ(display_width("± 305.000000 µV"), 15u);
+    OutputBuffer out(-1);
+    append_padded(out, "4 kΩ", 6);
+    out.append('|');
+    append_padded(out, "too long", 3);
+    out.append('|');
+    append_padded(out, "a\nb\tc", 6);
+    out.append('|');
+    EXPECT_EQ(out.text(), "4 kΩ  |too long|a b c |");
+}
+
+TEST(OutputBuffer, GrowsForLargeReservationsAndKeepsWhatItHolds) {
+    OutputBuffer out(-1, 16);
+    out.append("start ");
+    const std::string large(100000, 'x');
+    out.append(large);
+    char* room = out.reserve(3);
+    room[0] = 'e', room[1] = 'n', room[2] = 'd';
+    out.commit(room + 3);
+    EXPECT_EQ(out.text(), "start " + large + "end");
+}
+
+}  // namespace
+}  // namespace dmm
