@@ -109,36 +109,38 @@ double scale_of(std::string_view shown, std::string_view base) {
 }
 
 // format_value's text for value has the right shape, the right sign and reads back as value.
-void check_value_text(double value, std::string_view base_unit, bool show_sign, const std::string& context) {
+void check_value_text(double value, std::string_view base_unit, bool show_sign, const Case& c) {
     const std::string text = format_value(value, base_unit, show_sign);
-    const std::string where = "format_value(" + std::to_string(value) + ", " + std::string(base_unit) + ", " +
-                              (show_sign ? "sign" : "no sign") + ") = '" + text + "'\n" + context;
-    FUZZ_CHECK(value_text_defect(text).empty(), value_text_defect(text) + "\n" + where);
+    const auto where = [&] {
+        return "format_value(" + std::to_string(value) + ", " + std::string(base_unit) + ", " +
+               (show_sign ? "sign" : "no sign") + ") = '" + text + "'\n" + describe(c);
+    };
+    FUZZ_CHECK(value_text_defect(text).empty(), value_text_defect(text) + "\n" + where());
 
     const std::size_t blank = text.find(' ');
     const std::string number = text.substr(0, blank);
     const std::string_view shown_unit = std::string_view(text).substr(blank + 1);
     FUZZ_CHECK(shown_unit.size() >= base_unit.size() &&
                    shown_unit.substr(shown_unit.size() - base_unit.size()) == base_unit,
-               where);
+               where());
     if (std::isnan(value)) {
-        FUZZ_CHECK(number == "nan" && shown_unit == base_unit, where);
+        FUZZ_CHECK(number == "nan" && shown_unit == base_unit, where());
         return;
     }
-    if (show_sign && value >= 0) FUZZ_CHECK(number.front() == '+', where);
-    if (!show_sign) FUZZ_CHECK(number.front() != '+', where);
-    if (value < 0) FUZZ_CHECK(number.front() == '-', where);
-    if (value > 0) FUZZ_CHECK(number.front() != '-', where);
+    if (show_sign && value >= 0) FUZZ_CHECK(number.front() == '+', where());
+    if (!show_sign) FUZZ_CHECK(number.front() != '+', where());
+    if (value < 0) FUZZ_CHECK(number.front() == '-', where());
+    if (value > 0) FUZZ_CHECK(number.front() != '-', where());
 
     const double scale = scale_of(shown_unit, base_unit);
-    FUZZ_CHECK(!std::isnan(scale), where);
+    FUZZ_CHECK(!std::isnan(scale), where());
     const double back = std::strtod(number.c_str(), nullptr) * scale;
     if (std::isinf(value)) {
-        FUZZ_CHECK(back == value, where);
+        FUZZ_CHECK(back == value, where());
         return;
     }
     const double half_step = 0.5 * std::pow(10.0, -decimals_for_shown_unit(shown_unit)) * scale;
-    FUZZ_CHECK(std::abs(back - value) <= half_step * (1 + 1e-9) + 1e-14 * std::abs(value), where);
+    FUZZ_CHECK(std::abs(back - value) <= half_step * (1 + 1e-9) + 1e-14 * std::abs(value), where());
 }
 
 bool is_sentence(const std::string& message) {
@@ -146,85 +148,85 @@ bool is_sentence(const std::string& message) {
 }
 
 void check_result(const Case& c, const AccuracyResult& result) {
-    const std::string context = describe(c);
     const std::optional<double> reading = typed_number(c.values.reading);
-    FUZZ_CHECK(reading.has_value(), "a result for a reading that is not a number\n" + context);
+    FUZZ_CHECK(reading.has_value(), "a result for a reading that is not a number\n" + describe(c));
 
     const bool reference_given = !c.values.accuracy_only && !is_blank(c.values.reference);
-    FUZZ_CHECK(result.passed.has_value() == reference_given, context);
-    FUZZ_CHECK(result.difference.has_value() == reference_given, context);
+    FUZZ_CHECK(result.passed.has_value() == reference_given, describe(c));
+    FUZZ_CHECK(result.difference.has_value() == reference_given, describe(c));
     const std::optional<double> reference = reference_given ? typed_number(c.values.reference) : std::nullopt;
-    FUZZ_CHECK(reference.has_value() == reference_given, context);
+    FUZZ_CHECK(reference.has_value() == reference_given, describe(c));
 
-    FUZZ_CHECK(std::isfinite(result.temperature_deviation) && result.temperature_deviation >= 0, context);
+    FUZZ_CHECK(std::isfinite(result.temperature_deviation) && result.temperature_deviation >= 0, describe(c));
     const double contributions[] = {
         result.reading_error,           result.range_error,      result.temperature_reading_error,
         result.temperature_range_error, result.additional_error, result.total_error};
     if (!std::isnan(*reading)) {
         for (const double contribution : contributions)
-            FUZZ_CHECK(std::isfinite(contribution) && contribution >= 0, context);
-        FUZZ_CHECK(std::isfinite(result.minimum_value) && std::isfinite(result.maximum_value), context);
-        FUZZ_CHECK(result.minimum_value <= result.maximum_value, context);
+            FUZZ_CHECK(std::isfinite(contribution) && contribution >= 0, describe(c));
+        FUZZ_CHECK(std::isfinite(result.minimum_value) && std::isfinite(result.maximum_value), describe(c));
+        FUZZ_CHECK(result.minimum_value <= result.maximum_value, describe(c));
         if (reference && !std::isnan(*reference)) {
             // passed says the reference lies in [reading - total, reading + total], that is
             // |difference| <= total up to the rounding of the interval's ends.
             const double slack =
                 1e-12 * (std::abs(result.minimum_value) + std::abs(result.maximum_value)) + 1e-300;
             const double distance = std::abs(*result.difference);
-            if (*result.passed) FUZZ_CHECK(distance <= result.total_error + slack, context);
-            if (!*result.passed) FUZZ_CHECK(distance >= result.total_error - slack, context);
+            if (*result.passed) FUZZ_CHECK(distance <= result.total_error + slack, describe(c));
+            if (!*result.passed) FUZZ_CHECK(distance >= result.total_error - slack, describe(c));
         }
     }
-    if (reference && std::isnan(*reference)) FUZZ_CHECK(!*result.passed, context);
+    if (reference && std::isnan(*reference)) FUZZ_CHECK(!*result.passed, describe(c));
 
     // The band comes from the chosen record, exactly when that record has bands.
     const RangeSpecification& record = INSTRUMENT_PROFILES.at(c.selection.instrument_key)
                                            .all_specifications.at(c.selection.function)
                                            .at(c.selection.range);
-    FUZZ_CHECK(result.frequency_band.has_value() == record.frequency_bands.has_value(), context);
+    FUZZ_CHECK(result.frequency_band.has_value() == record.frequency_bands.has_value(), describe(c));
     if (result.frequency_band) {
         bool known = false;
         for (const FrequencyBand& band : *record.frequency_bands)
             known = known || band.label == *result.frequency_band;
-        FUZZ_CHECK(known, context);
+        FUZZ_CHECK(known, describe(c));
     }
-    FUZZ_CHECK(result.unit == record.unit, context);
+    FUZZ_CHECK(result.unit == record.unit, describe(c));
     FUZZ_CHECK(!c.values.crest_factor || result.additional_error > 0 || *reading == 0 || std::isnan(*reading),
-               context);
+               describe(c));
 
     const std::string& unit = result.unit;
     for (const bool sign : {false, true}) {
-        for (const double value : contributions) check_value_text(value, unit, sign, context);
-        check_value_text(result.minimum_value, unit, sign, context);
-        check_value_text(result.maximum_value, unit, sign, context);
-        if (result.difference) check_value_text(*result.difference, unit, sign, context);
+        for (const double value : contributions) check_value_text(value, unit, sign, c);
+        check_value_text(result.minimum_value, unit, sign, c);
+        check_value_text(result.maximum_value, unit, sign, c);
+        if (result.difference) check_value_text(*result.difference, unit, sign, c);
     }
 
     const ResultTexts texts = format_result(result);
     if (!result.passed) {
         FUZZ_CHECK(texts.status == "ACCURACY CALCULATED" && texts.status_object_name == "WaitingResult",
-                   context);
+                   describe(c));
     } else if (*result.passed) {
-        FUZZ_CHECK(texts.status_object_name == "PassResult", context);
+        FUZZ_CHECK(texts.status_object_name == "PassResult", describe(c));
     } else {
-        FUZZ_CHECK(texts.status_object_name == "FailResult", context);
+        FUZZ_CHECK(texts.status_object_name == "FailResult", describe(c));
     }
     for (const std::string* text :
          {&texts.minimum, &texts.maximum, &texts.reading_error, &texts.range_error,
           &texts.temperature_reading_error, &texts.temperature_range_error, &texts.additional_error})
-        FUZZ_CHECK(value_text_defect(*text).empty(), *text + "\n" + context);
+        FUZZ_CHECK(value_text_defect(*text).empty(), *text + "\n" + describe(c));
     FUZZ_CHECK(
         texts.total_error.rfind("± ", 0) == 0 && value_text_defect(texts.total_error.substr(3)).empty(),
-        texts.total_error + "\n" + context);
+        texts.total_error + "\n" + describe(c));
     FUZZ_CHECK(
         texts.difference == "Not applicable (no reference)" || value_text_defect(texts.difference).empty(),
-        texts.difference + "\n" + context);
-    FUZZ_CHECK(!texts.frequency_band.empty(), context);
+        texts.difference + "\n" + describe(c));
+    FUZZ_CHECK(!texts.frequency_band.empty(), describe(c));
     const std::string& deviation = texts.temperature_deviation;
     FUZZ_CHECK(deviation.size() >= 7 && deviation.substr(deviation.size() - 2) == " K" &&
                    deviation[deviation.size() - 6] == '.',
-               deviation + "\n" + context);
-    FUZZ_CHECK(texts.warnings == "No additional warnings." || texts.warnings.rfind("• ", 0) == 0, context);
+               deviation + "\n" + describe(c));
+    FUZZ_CHECK(texts.warnings == "No additional warnings." || texts.warnings.rfind("• ", 0) == 0,
+               describe(c));
 }
 
 }  // namespace
@@ -239,8 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {&c.values.reference, &c.values.reading, &c.values.temperature, &c.values.frequency}) {
         if (const std::optional<double> value = typed_number(*text)) {
             for (const char* unit : {"V", "A", "Ω", "F", "Hz", "W"}) {
-                check_value_text(*value, unit, false, describe(c));
-                check_value_text(*value, unit, true, describe(c));
+                check_value_text(*value, unit, false, c);
+                check_value_text(*value, unit, true, c);
             }
         }
     }
