@@ -36,6 +36,33 @@ void BM_BareFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFormula);
 
+// What filling and dropping the result record alone costs: its texts are copies by design.
+void BM_ResultRecordOnly(benchmark::State& state) {
+    const dmm::GeneralSpecification& general = dmm::KV7140_GENERAL_SPECIFICATIONS;
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(dmm::AccuracyResult{
+            .reading_error = 0.0,
+            .range_error = 0.0,
+            .temperature_reading_error = 0.0,
+            .temperature_range_error = 0.0,
+            .additional_error = 0.0,
+            .total_error = 0.0,
+            .minimum_value = 0.0,
+            .maximum_value = 0.0,
+            .difference = 0.0,
+            .passed = true,
+            .temperature_deviation = 0.0,
+            .unit = "V",
+            .frequency_band = std::nullopt,
+            .warnings = {},
+            .instrument_key = general.instrument,
+            .instrument_display_name = general.display_name,
+        });
+    }
+}
+BENCHMARK(BM_ResultRecordOnly);
+
 void run(benchmark::State& state, const char* function, const char* range, std::optional<double> reference,
          double reading, std::optional<double> frequency) {
     const dmm::RangeSpecification& record =

@@ -67,16 +67,19 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
                                                             std::string_view selected_range,
                                                             const std::optional<double>& frequency_hz,
                                                             const std::optional<double>& measured_value) {
-    EffectiveSpecification effective{
-        .record = &specification,
-        .reading_accuracy = specification.reading_accuracy.value_or(0.0),
-        .range_accuracy = specification.range_accuracy.value_or(0.0),
-        .temp_reading = specification.temp_reading.value_or(0.0),
-        .temp_range = specification.temp_range.value_or(0.0),
-        .low_level_rule_applied = std::nullopt,
-        .low_level_note = std::nullopt,
-    };
-    if (!specification.frequency_bands) return {effective, std::nullopt};
+    // Built in place and returned as is: copying the finished pair costs more than the rest of the call.
+    EffectiveSpecificationAndBand result{EffectiveSpecification{
+                                             .record = &specification,
+                                             .reading_accuracy = specification.reading_accuracy.value_or(0.0),
+                                             .range_accuracy = specification.range_accuracy.value_or(0.0),
+                                             .temp_reading = specification.temp_reading.value_or(0.0),
+                                             .temp_range = specification.temp_range.value_or(0.0),
+                                             .low_level_rule_applied = std::nullopt,
+                                             .low_level_note = std::nullopt,
+                                         },
+                                         std::nullopt};
+    EffectiveSpecification& effective = result.first;
+    if (!specification.frequency_bands) return result;
 
     if (!frequency_hz) throw InvalidValueError("Frequency is required for AC measurements.");
     if (*frequency_hz <= 0) throw InvalidValueError("Frequency must be greater than zero.");
@@ -98,7 +101,8 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
         effective.low_level_note =
             band.low_level_note ? std::string_view(*band.low_level_note) : kDefaultLowLevelNote;
     }
-    return {effective, std::string_view(band.label)};
+    result.second = band.label;
+    return result;
 }
 
 }  // namespace dmm

@@ -17,6 +17,7 @@ FrequencyBand band(const char* label, double frequency_min_hz, double frequency_
     return band;
 }
 
+// At readings at or below threshold_fraction of the range value the range coefficient becomes range_accuracy.
 FrequencyBand with_low_level_rule(FrequencyBand band, double threshold_fraction, double range_accuracy,
                                   const char* note) {
     band.low_level_threshold_fraction_of_range = threshold_fraction;
@@ -38,30 +39,39 @@ RangeSpecification& warning_range(RangeTable& table, const char* label, const ch
     return *range;
 }
 
+constexpr const char* kLowLevelNote040 =
+    "At readings at or below 20% of the selected range, use 0.40% of range instead of 0.05% of range.";
+constexpr const char* kLowLevelNote085 =
+    "At readings at or below 20% of the selected range, use 0.85% of range instead of 0.05% of range.";
+
 }  // namespace
 
 FrequencyBands make_ac_voltage_frequency_bands() {
+    // clang-format off
     return {
-        //   label               min       max       reading  range  temp/rd  temp/rg
-        band("10 Hz - 20 Hz", 10.0, 20.0, 3.0, 0.05, 0.01, 0.01),
-        band("20 Hz - 45 Hz", 20.0, 45.0, 1.5, 0.05, 0.01, 0.01),
-        band("45 Hz - 20 kHz", 45.0, 20000.0, 0.3, 0.05, 0.01, 0.01),
-        with_low_level_rule(band("20 kHz - 50 kHz", 20000.0, 50000.0, 1.0, 0.05, 0.02, 0.01), 0.2, 0.4,
-                            "At readings at or below 20% of the selected range, use 0.40% of range instead "
-                            "of 0.05% of range."),
-        with_low_level_rule(band("50 kHz - 100 kHz", 50000.0, 100000.0, 3.0, 0.05, 0.05, 0.01), 0.2, 0.85,
-                            "At readings at or below 20% of the selected range, use 0.85% of range instead "
-                            "of 0.05% of range."),
+        //   label               min Hz    max Hz     reading  range  temp/read  temp/range
+        band("10 Hz - 20 Hz",    10.0,     20.0,      3.0,     0.05,  0.01,      0.01),
+        band("20 Hz - 45 Hz",    20.0,     45.0,      1.5,     0.05,  0.01,      0.01),
+        band("45 Hz - 20 kHz",   45.0,     20000.0,   0.3,     0.05,  0.01,      0.01),
+        with_low_level_rule(
+        band("20 kHz - 50 kHz",  20000.0,  50000.0,   1.0,     0.05,  0.02,      0.01), 0.2, 0.4,  kLowLevelNote040),
+        with_low_level_rule(
+        band("50 kHz - 100 kHz", 50000.0,  100000.0,  3.0,     0.05,  0.05,      0.01), 0.2, 0.85, kLowLevelNote085),
     };
+    // clang-format on
 }
 
 FrequencyBands make_ac_current_frequency_bands() {
+    // clang-format off
     return {
-        band("20 Hz - 40 Hz", 20.0, 40.0, 1.5, 0.05, 0.01, 0.01),
-        band("40 Hz - 1 kHz", 40.0, 1000.0, 0.5, 0.05, 0.01, 0.01),
-        band("1 kHz - 5 kHz", 1000.0, 5000.0, 1.5, 0.05, 0.01, 0.01),
-        excluding(band("5 kHz - 10 kHz", 5000.0, 10000.0, 2.5, 0.05, 0.01, 0.01), {"10 A"}),
+        //   label               min Hz    max Hz     reading  range  temp/read  temp/range
+        band("20 Hz - 40 Hz",    20.0,     40.0,      1.5,     0.05,  0.01,      0.01),
+        band("40 Hz - 1 kHz",    40.0,     1000.0,    0.5,     0.05,  0.01,      0.01),
+        band("1 kHz - 5 kHz",    1000.0,   5000.0,    1.5,     0.05,  0.01,      0.01),
+        excluding(
+        band("5 kHz - 10 kHz",   5000.0,   10000.0,   2.5,     0.05,  0.01,      0.01), {"10 A"}),
     };
+    // clang-format on
 }
 
 RangeTable _make_ac_voltage_specifications(const std::vector<AcVoltageRange>& ranges) {

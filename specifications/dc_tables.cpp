@@ -16,7 +16,7 @@ struct Row {
     double range_accuracy;
     double temp_reading;
     double temp_range;
-    const char* text;  // null: the range has no such text
+    const char* text = nullptr;  // null: the range has no text of this kind
 };
 
 RangeSpecification fixed_range(const Row& row, const char* unit) {
@@ -69,34 +69,40 @@ RangeTable dc_current_table(std::initializer_list<Row> rows,
 RangeTable make_kv7140_dc_voltage_specifications() {
     return table("V", &RangeSpecification::input_impedance,
                  {
-                     // range    value   reading  range  temp/rd  temp/rg  input impedance
-                     {"400 mV", 0.4, 0.015, 0.002, 0.001, 0.0005, kSelectableImpedance},
-                     {"4 V", 4.0, 0.015, 0.002, 0.0008, 0.0003, kSelectableImpedance},
-                     {"40 V", 40.0, 0.02, 0.002, 0.001, 0.0005, "10 MΩ"},
-                     {"400 V", 400.0, 0.02, 0.002, 0.0015, 0.0005, "10 MΩ"},
-                     {"1000 V", 1000.0, 0.025, 0.002, 0.0015, 0.0005, "10 MΩ"},
+                     // clang-format off
+                     // range   value   reading  range  temp/read  temp/range  input impedance
+                     {"400 mV", 0.4,    0.015,   0.002, 0.001,     0.0005,     kSelectableImpedance},
+                     {"4 V",    4.0,    0.015,   0.002, 0.0008,    0.0003,     kSelectableImpedance},
+                     {"40 V",   40.0,   0.02,    0.002, 0.001,     0.0005,     "10 MΩ"},
+                     {"400 V",  400.0,  0.02,    0.002, 0.0015,    0.0005,     "10 MΩ"},
+                     {"1000 V", 1000.0, 0.025,   0.002, 0.0015,    0.0005,     "10 MΩ"},
+                     // clang-format on
                  });
 }
 
 RangeTable make_qmx400_dc_voltage_specifications() {
     return table("V", &RangeSpecification::input_impedance,
                  {
-                     {"200 mV", 0.2, 0.009, 0.0065, 0.001, 0.0005, kSelectableImpedance},
-                     {"2 V", 2.0, 0.008, 0.001, 0.0008, 0.0003, kSelectableImpedance},
-                     {"20 V", 20.0, 0.0075, 0.0005, 0.001, 0.0005, "10 MΩ"},
-                     {"200 V", 200.0, 0.0085, 0.0006, 0.0015, 0.0005, "10 MΩ"},
-                     {"1000 V", 1000.0, 0.0085, 0.001, 0.0015, 0.0005, "10 MΩ"},
+                     // clang-format off
+                     {"200 mV", 0.2,    0.009,  0.0065, 0.001,  0.0005, kSelectableImpedance},
+                     {"2 V",    2.0,    0.008,  0.001,  0.0008, 0.0003, kSelectableImpedance},
+                     {"20 V",   20.0,   0.0075, 0.0005, 0.001,  0.0005, "10 MΩ"},
+                     {"200 V",  200.0,  0.0085, 0.0006, 0.0015, 0.0005, "10 MΩ"},
+                     {"1000 V", 1000.0, 0.0085, 0.001,  0.0015, 0.0005, "10 MΩ"},
+                     // clang-format on
                  });
 }
 
 RangeTable derive_qmx300_dc_voltage_specifications(RangeTable qmx400) {
     override_accuracies(qmx400, {
+                                    // clang-format off
                                     // range   reading  range
-                                    {"200 mV", 0.015, 0.008},
-                                    {"2 V", 0.015, 0.002},
-                                    {"20 V", 0.02, 0.002},
-                                    {"200 V", 0.02, 0.002},
-                                    {"1000 V", 0.025, 0.002},
+                                    {"200 mV", 0.015,   0.008},
+                                    {"2 V",    0.015,   0.002},
+                                    {"20 V",   0.02,    0.002},
+                                    {"200 V",  0.02,    0.002},
+                                    {"1000 V", 0.025,   0.002},
+                                    // clang-format on
                                 });
     return qmx400;
 }
@@ -104,38 +110,44 @@ RangeTable derive_qmx300_dc_voltage_specifications(RangeTable qmx400) {
 RangeTable make_kv7140_resistance_specifications() {
     return table("Ω", &RangeSpecification::test_current,
                  {
-                     // range     value        reading  range  temp/rd  temp/rg  test current
-                     {"400 Ω", 400.0, 0.05, 0.005, 0.002, 0.0005, "1 mA"},
-                     {"4 kΩ", 4000.0, 0.015, 0.002, 0.002, 0.0002, "1 mA"},
-                     {"40 kΩ", 40000.0, 0.015, 0.002, 0.002, 0.0002, "100 µA"},
-                     {"400 kΩ", 400000.0, 0.03, 0.003, 0.002, 0.0002, "10 µA"},
-                     {"4 MΩ", 4000000.0, 0.06, 0.005, 0.002, 0.0002, "1 µA"},
-                     {"40 MΩ", 40000000.0, 0.25, 0.003, 0.008, 0.0005, "100 nA"},
-                     {"250 MΩ", 250000000.0, 2.0, 0.01, 0.2, 0.0005, "460 nA || 10 MΩ parallel"},
+                     // clang-format off
+                     // range   value        reading  range  temp/read  temp/range  test current
+                     {"400 Ω",  400.0,       0.05,    0.005, 0.002,     0.0005,     "1 mA"},
+                     {"4 kΩ",   4000.0,      0.015,   0.002, 0.002,     0.0002,     "1 mA"},
+                     {"40 kΩ",  40000.0,     0.015,   0.002, 0.002,     0.0002,     "100 µA"},
+                     {"400 kΩ", 400000.0,    0.03,    0.003, 0.002,     0.0002,     "10 µA"},
+                     {"4 MΩ",   4000000.0,   0.06,    0.005, 0.002,     0.0002,     "1 µA"},
+                     {"40 MΩ",  40000000.0,  0.25,    0.003, 0.008,     0.0005,     "100 nA"},
+                     {"250 MΩ", 250000000.0, 2.0,     0.01,  0.2,       0.0005,     "460 nA || 10 MΩ parallel"},
+                     // clang-format on
                  });
 }
 
 RangeTable make_qmx400_resistance_specifications() {
     return table("Ω", &RangeSpecification::test_current,
                  {
-                     {"200 Ω", 200.0, 0.05, 0.005, 0.002, 0.0005, "1 mA"},
-                     {"2 kΩ", 2000.0, 0.015, 0.002, 0.002, 0.0002, "1 mA"},
-                     {"20 kΩ", 20000.0, 0.015, 0.002, 0.002, 0.0002, "100 µA"},
-                     {"200 kΩ", 200000.0, 0.03, 0.003, 0.002, 0.0002, "10 µA"},
-                     {"2 MΩ", 2000000.0, 0.06, 0.005, 0.002, 0.0002, "1 µA"},
-                     {"20 MΩ", 20000000.0, 0.25, 0.003, 0.008, 0.0005, "100 nA"},
-                     {"250 MΩ", 250000000.0, 2.0, 0.01, 0.2, 0.0005, "100 nA || 10 MΩ parallel"},
+                     // clang-format off
+                     {"200 Ω",  200.0,       0.05,  0.005, 0.002, 0.0005, "1 mA"},
+                     {"2 kΩ",   2000.0,      0.015, 0.002, 0.002, 0.0002, "1 mA"},
+                     {"20 kΩ",  20000.0,     0.015, 0.002, 0.002, 0.0002, "100 µA"},
+                     {"200 kΩ", 200000.0,    0.03,  0.003, 0.002, 0.0002, "10 µA"},
+                     {"2 MΩ",   2000000.0,   0.06,  0.005, 0.002, 0.0002, "1 µA"},
+                     {"20 MΩ",  20000000.0,  0.25,  0.003, 0.008, 0.0005, "100 nA"},
+                     {"250 MΩ", 250000000.0, 2.0,   0.01,  0.2,   0.0005, "100 nA || 10 MΩ parallel"},
+                     // clang-format on
                  });
 }
 
 RangeTable make_kv7140_dc_current_specifications() {
     return dc_current_table(
         {
-            // range   value  reading  range  temp/rd  temp/rg  voltage drop
-            {"20 mA", 0.02, 0.05, 0.01, 0.008, 0.001, "<0.30 V"},
-            {"200 mA", 0.2, 0.05, 0.01, 0.008, 0.001, "<0.27 V"},
-            {"2 A", 2.0, 0.25, 0.07, 0.012, 0.0015, "<0.2 V"},
-            {"10 A", 10.0, 0.25, 0.07, 0.01, 0.001, "<0.60 V"},
+            // clang-format off
+            // range   value  reading  range  temp/read  temp/range  voltage drop
+            {"20 mA",  0.02,  0.05,    0.01,  0.008,     0.001,      "<0.30 V"},
+            {"200 mA", 0.2,   0.05,    0.01,  0.008,     0.001,      "<0.27 V"},
+            {"2 A",    2.0,   0.25,    0.07,  0.012,     0.0015,     "<0.2 V"},
+            {"10 A",   10.0,  0.25,    0.07,  0.01,      0.001,      "<0.60 V"},
+            // clang-format on
         },
         {{"20 mA", "13.75 Ω"}, {"200 mA", "1.25 Ω"}, {"2 A", "25 mΩ"}, {"10 A", "25 mΩ"}});
 }
@@ -143,20 +155,24 @@ RangeTable make_kv7140_dc_current_specifications() {
 RangeTable make_qmx400_dc_current_specifications() {
     return dc_current_table(
         {
-            {"20 mA", 0.02, 0.05, 0.005, 0.008, 0.001, "<0.30 V"},
-            {"200 mA", 0.2, 0.05, 0.005, 0.008, 0.001, "<0.27 V"},
-            {"2 A", 2.0, 0.1, 0.01, 0.012, 0.0015, "<0.2 V"},
-            {"10 A", 10.0, 0.2, 0.02, 0.01, 0.001, "<0.60 V"},
+            // clang-format off
+            {"20 mA",  0.02, 0.05, 0.005, 0.008, 0.001,  "<0.30 V"},
+            {"200 mA", 0.2,  0.05, 0.005, 0.008, 0.001,  "<0.27 V"},
+            {"2 A",    2.0,  0.1,  0.01,  0.012, 0.0015, "<0.2 V"},
+            {"10 A",   10.0, 0.2,  0.02,  0.01,  0.001,  "<0.60 V"},
+            // clang-format on
         },
         {{"20 mA", "11.01 Ω"}, {"200 mA", "1.01 Ω"}});
 }
 
 RangeTable derive_qmx300_dc_current_specifications(RangeTable qmx400) {
     override_accuracies(qmx400, {
-                                    {"20 mA", 0.05, 0.01},
+                                    // clang-format off
+                                    {"20 mA",  0.05, 0.01},
                                     {"200 mA", 0.05, 0.01},
-                                    {"2 A", 0.25, 0.07},
-                                    {"10 A", 0.25, 0.07},
+                                    {"2 A",    0.25, 0.07},
+                                    {"10 A",   0.25, 0.07},
+                                    // clang-format on
                                 });
     return qmx400;
 }
@@ -196,13 +212,15 @@ RangeTable make_qmx400_diode_test_specifications() {
 RangeTable make_capacitance_specifications() {
     return table("F", kNoText,
                  {
-                     // range    value    reading  range  temp/rd  temp/rg
-                     {"5 nF", 5e-09, 2.0, 2.5, 0.02, 0.002, nullptr},
-                     {"50 nF", 5e-08, 1.0, 2.0, 0.02, 0.002, nullptr},
-                     {"500 nF", 5e-07, 1.0, 0.5, 0.02, 0.002, nullptr},
-                     {"5 µF", 5e-06, 1.0, 0.5, 0.02, 0.002, nullptr},
-                     {"50 µF", 5e-05, 1.0, 0.5, 0.02, 0.002, nullptr},
-                     {"500 µF", 0.0005, 2.0, 1.0, 0.02, 0.002, nullptr},
+                     // clang-format off
+                     // range   value   reading  range  temp/read  temp/range
+                     {"5 nF",   5e-09,  2.0,     2.5,   0.02,      0.002},
+                     {"50 nF",  5e-08,  1.0,     2.0,   0.02,      0.002},
+                     {"500 nF", 5e-07,  1.0,     0.5,   0.02,      0.002},
+                     {"5 µF",   5e-06,  1.0,     0.5,   0.02,      0.002},
+                     {"50 µF",  5e-05,  1.0,     0.5,   0.02,      0.002},
+                     {"500 µF", 0.0005, 2.0,     1.0,   0.02,      0.002},
+                     // clang-format on
                  });
 }
 
@@ -220,9 +238,11 @@ RangeTable make_frequency_counter_specifications() {
         return range;
     };
     RangeTable result = {
-        {"AC Voltage - all ranges", counter(700000.0)},
+        // clang-format off
+        {"AC Voltage - all ranges",     counter(700000.0)},
         {"AC Current - 20 mA / 200 mA", counter(10000.0)},
-        {"AC Current - 2 A / 10 A", counter(5000.0)},
+        {"AC Current - 2 A / 10 A",     counter(5000.0)},
+        // clang-format on
     };
     result.at("AC Voltage - all ranges").input_sensitivity =
         ">7.5% of full scale from 5 Hz to 400 kHz; >20% of full scale from 400 kHz to 700 kHz";

@@ -1,0 +1,108 @@
+#include "app/accuracy_calculator_window.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/resources.h"
+#include "app/window_texts.h"
+
+namespace dmm {
+
+AccuracyCalculatorWindow::AccuracyCalculatorWindow(std::optional<QString> initial_instrument_key)
+    : QMainWindow(nullptr) {
+    const QString icon_path = resource_path("DMM.ico");
+    if (QFileInfo::exists(icon_path)) setWindowIcon(QIcon(icon_path));
+    setWindowTitle(window_texts::kNeutralWindowTitle);
+    resize(1180, 780);
+    setMinimumSize(680, 480);
+
+    // Both stay empty until here: building the details panel below already records its columns.
+    _wide_layout_active.reset();
+    _detail_column_count.reset();
+    create_interface();
+    load_stylesheet();
+
+    if (initial_instrument_key) {
+        select_instrument(*initial_instrument_key);
+    } else {
+        update_instrument();
+    }
+    // The viewport has its real width only once the window is shown and laid out.
+    QTimer::singleShot(0, this, &AccuracyCalculatorWindow::update_responsive_layout);
+}
+
+void AccuracyCalculatorWindow::create_interface() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(0, 0, 0, 0);
+    central_layout->setSpacing(0);
+    central_layout->addWidget(create_header(), 0);
+
+    scroll_area = new QScrollArea;
+    scroll_area->setObjectName("ContentScroll");
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setFrameShape(QFrame::NoFrame);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* content = new QWidget;
+    content->setObjectName("ContentWidget");
+    content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(24, 22, 24, 24);
+    content_layout->setSpacing(18);
+
+    upper_container = new QWidget;
+    upper_container->setObjectName("UpperContainer");
+    upper_layout = new QGridLayout(upper_container);
+    upper_layout->setContentsMargins(0, 0, 0, 0);
+    upper_layout->setHorizontalSpacing(18);
+    upper_layout->setVerticalSpacing(18);
+
+    input_panel = create_input_panel();
+    result_panel = create_result_panel();
+    details_panel = create_details_panel();
+
+    // The wide arrangement; the first responsive pass records it or stacks the panels.
+    upper_layout->addWidget(input_panel, 0, 0);
+    upper_layout->addWidget(result_panel, 0, 1);
+    upper_layout->setColumnStretch(0, 1);
+    upper_layout->setColumnStretch(1, 1);
+
+    content_layout->addWidget(upper_container);
+    content_layout->addWidget(details_panel);
+    content_layout->addStretch(1);
+
+    scroll_area->setWidget(content);
+    central_layout->addWidget(scroll_area, 1);
+}
+
+QFrame* AccuracyCalculatorWindow::create_header() {
+    auto* header = new QFrame;
+    header->setObjectName("Header");
+    header->setFixedHeight(92);
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(26, 14, 26, 14);
+
+    header_title = new QLabel(window_texts::kNeutralHeaderTitle);
+    header_title->setObjectName("AppTitle");
+    header_subtitle = new QLabel(window_texts::kNeutralHeaderSubtitle);
+    header_subtitle->setObjectName("AppSubtitle");
+    layout->addWidget(header_title);
+    layout->addWidget(header_subtitle);
+    return header;
+}
+
+void AccuracyCalculatorWindow::load_stylesheet() {
+    if (const std::optional<QString> style_sheet = read_resource_text("style.qss")) {
+        setStyleSheet(*style_sheet);
+    }
+}
+
+}  // namespace dmm

@@ -1,0 +1,199 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "app/accuracy_calculator_window.h"
+#include "app/full_list_combo_box.h"
+#include "app/window_texts.h"
+#include "calculator/verification.h"
+#include "specifications/errors.h"
+#include "specifications/registry.h"
+#include "specifications/text_format.h"
+
+namespace dmm {
+namespace {
+
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
+
+// Refills a combo box with the keys of a table, in table order; the first key becomes current.
+template <typename Table>
+void fill_with_keys(QComboBox* combo, const Table& table) {
+    combo->clear();
+    for (const auto& entry : table) combo->addItem(text_of(entry.first));
+}
+
+}  // namespace
+
+std::optional<QString> AccuracyCalculatorWindow::current_instrument_key() const {
+    if (instrument_combo->currentIndex() < 0) return std::nullopt;
+    return instrument_combo->currentData().toString();
+}
+
+const InstrumentProfile* AccuracyCalculatorWindow::current_profile() const {
+    const std::optional<QString> key = current_instrument_key();
+    if (!key) return nullptr;
+    return INSTRUMENT_PROFILES.find(key->toStdString());
+}
+
+void AccuracyCalculatorWindow::select_instrument(const QString& instrument_key) {
+    const int index =
+        instrument_combo->findData(instrument_key, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        throw InvalidValueError("Unknown instrument " + quoted(instrument_key.toStdString()) +
+                                ". Available instruments: " + join(INSTRUMENT_PROFILES.keys(), ", ") + ".");
+    }
+    {
+        const QSignalBlocker blocker(instrument_combo);
+        instrument_combo->setCurrentIndex(index);
+    }
+    update_instrument();
+}
+
+void AccuracyCalculatorWindow::set_measurement_controls_enabled(bool enabled) {
+    for (QWidget* control : measurement_controls) control->setEnabled(enabled);
+}
+
+void AccuracyCalculatorWindow::update_instrument() {
+    const InstrumentProfile* profile = current_profile();
+    if (profile == nullptr) {
+        set_measurement_controls_enabled(false);
+        // Not blocked: the handlers these start return at once without an instrument.
+        function_combo->clear();
+        range_combo->clear();
+        input_unit_combo->clear();
+        header_title->setText(window_texts::kNeutralHeaderTitle);
+        header_subtitle->setText(window_texts::kNeutralHeaderSubtitle);
+        setWindowTitle(window_texts::kNeutralWindowTitle);
+        measured_input_label->setText(window_texts::kNeutralReadingLabel);
+        unit_information_label->setText(window_texts::kNeutralUnitInformation);
+        range_information_label->setText(window_texts::kEmptyValue);
+        reset_results(window_texts::kNoInstrumentStatus);
+        return;
+    }
+
+    set_measurement_controls_enabled(true);
+    update_calculation_mode();
+
+    const QString instrument_key = *current_instrument_key();
+    const QString display_name = text_of(profile->general.display_name);
+    const QString previous_function = function_combo->currentText();
+    header_title->setText(instrument_key + " ACCURACY CALCULATOR");
+    header_subtitle->setText(display_name + " digital multimeter measurement verification");
+    setWindowTitle(display_name + " Measurement Verification");
+    measured_input_label->setText(instrument_key + " reading:");
+
+    {
+        // Every instrument offers the same functions, so the one chosen before survives the change.
+        const QSignalBlocker blocker(function_combo);
+        fill_with_keys(function_combo, profile->all_specifications);
+        const int previous_index = function_combo->findText(previous_function);
+        if (previous_index >= 0) function_combo->setCurrentIndex(previous_index);
+    }
+
+    reference_input->clear();
+    measured_input->clear();
+    temperature_input->setText("23");
+    update_function();
+}
+
+void AccuracyCalculatorWindow::update_function() {
+    const InstrumentProfile* profile = current_profile();
+    const QString function = function_combo->currentText();
+    if (profile == nullptr || function.isEmpty()) return;
+    const std::string function_name = function.toStdString();
+
+    {
+        const QSignalBlocker blocker(range_combo);
+        range_combo->clear();
+        if (const RangeTable* ranges = profile->all_specifications.find(function_name)) {
+            fill_with_keys(range_combo, *ranges);
+        }
+    }
+    {
+        const QSignalBlocker blocker(input_unit_combo);
+        input_unit_combo->clear();
+        if (const UnitTable* units = profile->unit_options.find(function_name)) {
+            fill_with_keys(input_unit_combo, *units);
+        }
+    }
+
+    const FunctionInformation* information = profile->function_information.find(function_name);
+    const bool requires_frequency = information != nullptr && information->requires_frequency;
+    frequency_label->setVisible(requires_frequency);
+    frequency_input->setVisible(requires_frequency);
+
+    // The tick carries over between the two AC functions only.
+    const bool is_ac = function == "AC Voltage" || function == "AC Current";
+    crest_factor_checkbox->setVisible(is_ac);
+    if (!is_ac) crest_factor_checkbox->setChecked(false);
+
+    select_recommended_unit();
+    update_input_placeholders();
+    update_range_information();
+    reset_results();
+}
+
+void AccuracyCalculatorWindow::select_recommended_unit() {
+    const std::optional<std::string> unit = recommended_unit(function_combo->currentText().toStdString(),
+                                                             range_combo->currentText().toStdString());
+    if (!unit) return;
+    const int index = input_unit_combo->findText(text_of(*unit));
+    // Not blocked on purpose: a changed unit rewrites the hints through the unit list's own signal.
+    if (index >= 0 && index != input_unit_combo->currentIndex()) input_unit_combo->setCurrentIndex(index);
+}
+
+void AccuracyCalculatorWindow::update_input_placeholders() {
+    const InstrumentProfile* profile = current_profile();
+    const QString unit = input_unit_combo->currentText();
+    const QString function = function_combo->currentText();
+    if (profile == nullptr || unit.isEmpty() || function.isEmpty()) return;
+
+    const QString instrument_key = *current_instrument_key();
+    reference_input->setPlaceholderText("Optional reference in " + unit + "; leave blank for accuracy only");
+    measured_input->setPlaceholderText("Value displayed by " + instrument_key + " in " + unit);
+
+    const FunctionInformation* information = profile->function_information.find(function.toStdString());
+    const GeneralSpecification& general = profile->general;
+    QString text = "Reference and " + instrument_key + " values are entered in " + unit + ". " +
+                   (information != nullptr ? text_of(information->description) : QString()) +
+                   ". Base accuracy interval: " + text_of(format_general(general.valid_temperature_min_c)) +
+                   " °C to " + text_of(format_general(general.valid_temperature_max_c)) + " °C.";
+    if (information != nullptr && information->note && !information->note->empty()) {
+        text += " " + text_of(*information->note);
+    }
+    unit_information_label->setText(text);
+}
+
+void AccuracyCalculatorWindow::update_range_information() {
+    const InstrumentProfile* profile = current_profile();
+    const QString function = function_combo->currentText();
+    const QString range = range_combo->currentText();
+    if (profile == nullptr || function.isEmpty() || range.isEmpty()) return;
+
+    const RangeTable* ranges = profile->all_specifications.find(function.toStdString());
+    const RangeSpecification* record = ranges != nullptr ? ranges->find(range.toStdString()) : nullptr;
+    if (record == nullptr) return;
+
+    QStringList parts{"Selected range: " + range};
+    if (record->test_current) parts << "Test current: " + text_of(*record->test_current);
+    if (record->voltage_drop) parts << "Voltage drop: " + text_of(*record->voltage_drop);
+    if (record->input_impedance) parts << "Input impedance: " + text_of(*record->input_impedance);
+    if (record->shunt_resistance) parts << "Shunt: " + text_of(*record->shunt_resistance);
+    range_information_label->setText(parts.join(" | "));
+
+    select_recommended_unit();
+    update_input_placeholders();
+    reset_results();
+}
+
+void AccuracyCalculatorWindow::update_calculation_mode() {
+    const bool accuracy_only = accuracy_only_checkbox->isChecked();
+    reference_input->setEnabled(current_instrument_key().has_value() && !accuracy_only);
+    calculate_button->setText(accuracy_only ? "CALCULATE ACCURACY" : "VERIFY / CALCULATE");
+    reset_results();
+}
+
+}  // namespace dmm
