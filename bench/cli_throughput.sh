@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Throughput of dmm-verify --format jsonl over a generated file of readings (default 1,000,000 rows):
 # DC, AC with and without crest factor, resistance, capacitance, frequency-counter and failing rows on
-# all three instruments. Pinned to one core; the JSON goes through a pipe to a line count that checks
-# that every row came out. Usage: bench/cli_throughput.sh [ROWS] (build first: scripts/build.sh).
+# all three instruments, pinned to one core. A second, untimed run checks that every row came out.
+# Usage: bench/cli_throughput.sh [ROWS] (build first: scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${DMM_BUILD_DIR:-$root/build}"
@@ -38,19 +38,27 @@ echo "input: $rows rows, $(du -h "$input" | cut -f1)"
 
 core=()
 command -v taskset > /dev/null && core=(taskset -c 0)
-start=$(date +%s%N)
-set +e
-lines=$("${core[@]}" "$binary" --format jsonl "$input" | wc -l)
-status=${PIPESTATUS[0]}
-set -e
-end=$(date +%s%N)
 
+# The timed run writes to /dev/null, so only the tool is measured. CPU time (user + system) is given
+# beside the wall-clock time, since other work on the machine stretches the latter.
+TIMEFORMAT='%R %U %S'
+set +e
+timing=$( { time "${core[@]}" "$binary" --format jsonl "$input" > /dev/null; } 2>&1 )
+status=$?
+set -e
 # Failing rows are in the mix, so 1 is the expected status.
-if [ "$status" -ne 1 ] || [ "$lines" -ne "$rows" ]; then
-    echo "unexpected outcome: exit status $status, $lines lines for $rows rows" >&2
+if [ "$status" -ne 1 ]; then
+    echo "unexpected exit status $status" >&2
     exit 1
 fi
-elapsed_ns=$((end - start))
-awk -v rows="$rows" -v ns="$elapsed_ns" 'BEGIN {
-    printf "dmm-verify --format jsonl: %d rows in %.3f s = %.0f rows/s\n", rows, ns / 1e9, rows / (ns / 1e9)
+lines=$( ("$binary" --format jsonl "$input" || true) | wc -l)
+if [ "$lines" -ne "$rows" ]; then
+    echo "unexpected output: $lines lines for $rows rows" >&2
+    exit 1
+fi
+read -r real user system <<< "$timing"
+awk -v rows="$rows" -v real="$real" -v user="$user" -v sys="$system" 'BEGIN {
+    cpu = user + sys
+    printf "dmm-verify --format jsonl: %d rows in %.2f s wall = %.0f rows/s; %.2f s CPU = %.0f rows/s\n",
+        rows, real, rows / real, cpu, rows / cpu
 }'

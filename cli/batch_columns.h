@@ -43,7 +43,7 @@ ColumnLayout read_header(const std::vector<std::string_view>& header);
 
 // The unit a row gets when it names none: the recommended unit of its range, else the function's first
 // unit; nothing for an unknown instrument or function, which the verification then reports. Results
-// are kept for the few combinations a file uses.
+// are kept for the few combinations a file uses; a returned view is valid until the next call.
 class DefaultUnits {
   public:
     std::string_view find(std::string_view instrument, std::string_view function, std::string_view range);

@@ -10,7 +10,11 @@ bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 CsvReader::CsvReader(ByteSource& source, std::size_t chunk_size)
-    : source_(source), buffer_(chunk_size < 16 ? 16 : chunk_size) {}
+    : source_(source),
+      buffer_(chunk_size < 16 ? 16 : chunk_size),
+      text_(new char[256]),
+      text_capacity_(256),
+      text_room_(256) {}
 
 bool CsvReader::fill() {
     if (source_done_) return false;
@@ -27,23 +31,21 @@ void CsvReader::start() {
     // Gather the first bytes, up to the first line break or a full buffer, so the header row can be
     // examined before parsing starts. A pipe may deliver them in pieces.
     end_ = 0;
-    while (end_ < buffer_.size()) {
+    bool content_seen = false;
+    bool first_line_complete = false;
+    while (end_ < buffer_.size() && !first_line_complete) {
         const std::size_t count = source_.read(buffer_.data() + end_, buffer_.size() - end_);
         if (count == 0) {
             source_done_ = true;
             break;
         }
-        const char* first_break = nullptr;
-        for (std::size_t i = end_; i < end_ + count && !first_break; ++i) {
-            if (is_line_break(buffer_[i])) first_break = &buffer_[i];
+        // Leading blank lines do not count: the first line with content decides.
+        for (std::size_t i = end_; i < end_ + count && !first_line_complete; ++i) {
+            const bool line_break = is_line_break(buffer_[i]);
+            first_line_complete = line_break && content_seen;
+            content_seen |= !line_break;
         }
         end_ += count;
-        // A break seen after some content (not only leading blank lines) is enough to decide on.
-        if (first_break) {
-            bool content_before = false;
-            for (const char* p = buffer_.data(); p < first_break; ++p) content_before |= !is_line_break(*p);
-            if (content_before) break;
-        }
     }
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
     if (end_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
@@ -86,20 +88,28 @@ void CsvReader::skip_line_break(char first) {
     if (first == '\r' && !at_end() && buffer_[position_] == '\n') ++position_;
 }
 
-bool CsvReader::make_room(std::size_t length) {
-    if (too_long_) return false;
-    // Field boundaries count as a byte each, so a row of nothing but delimiters is bounded as well.
-    if (storage_.size() + length + spans_.size() + 1 > kMaxRecordBytes) {
-        too_long_ = true;
-        error_ = "The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.";
-        return false;
-    }
-    return true;
+void CsvReader::mark_too_long(const std::string& message) {
+    too_long_ = true;
+    text_room_ = 0;
+    error_ = message;
 }
 
-void CsvReader::append(const char* begin, const char* end) {
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (make_room(length)) storage_.append(begin, length);
+bool CsvReader::make_room(std::size_t length) {
+    if (too_long_) return false;
+    if (text_size_ + length > kMaxRecordBytes) {
+        mark_too_long("The row is longer than " + std::to_string(kMaxRecordBytes) + " bytes.");
+        return false;
+    }
+    std::size_t capacity = text_capacity_;
+    while (capacity < text_size_ + length) capacity *= 2;
+    if (capacity != text_capacity_) {
+        std::unique_ptr<char[]> text(new char[capacity]);
+        if (text_size_ > 0) std::memcpy(text.get(), text_.get(), text_size_);
+        text_ = std::move(text);
+        text_capacity_ = capacity;
+    }
+    text_room_ = text_capacity_ - text_size_;
+    return true;
 }
 
 bool CsvReader::next(CsvRecord& record) {
@@ -113,7 +123,8 @@ bool CsvReader::next(CsvRecord& record) {
         skip_line_break(c);
     }
     record.line = line_;
-    storage_.clear();
+    text_size_ = 0;
+    text_room_ = text_capacity_;
     spans_.clear();
     error_.clear();
     too_long_ = false;
@@ -121,17 +132,26 @@ bool CsvReader::next(CsvRecord& record) {
     }
 
     record.fields.clear();
-    for (const auto& [begin, end] : spans_) {
-        record.fields.emplace_back(storage_.data() + begin, end - begin);
-    }
-    record.error = error_;
+    for (const auto& [begin, end] : spans_) record.fields.emplace_back(text_.get() + begin, end - begin);
+    if (!error_.empty() || !record.error.empty()) record.error = error_;
     return true;
 }
 
 bool CsvReader::read_field() {
-    const std::size_t begin = storage_.size();
+    const std::size_t begin = text_size_;
+    // Whether the field holds nothing but blanks so far, kept up to date as bytes arrive, so that
+    // a field full of stray quotes is not scanned again at each one.
+    bool only_blanks = true;
+    std::size_t checked = begin;
     const auto finish = [&] {
-        if (make_room(0)) spans_.emplace_back(begin, storage_.size());
+        if (too_long_) return;
+        // Each field costs more memory than a byte of text, so a row of nothing but delimiters has a
+        // bound of its own.
+        if (spans_.size() == kMaxFields) {
+            mark_too_long("The row has more than " + std::to_string(kMaxFields) + " fields.");
+            return;
+        }
+        spans_.emplace_back(begin, text_size_);
     };
     for (;;) {
         if (at_end()) {
@@ -155,13 +175,16 @@ bool CsvReader::read_field() {
         if (c == '"') {
             // A quote opens a quoted field at its start, also after blanks that a hand-written
             // "a, "1,5"" puts there; anywhere else it is an ordinary character.
-            bool only_blanks = true;
-            for (std::size_t i = begin; i < storage_.size(); ++i) {
-                only_blanks &= storage_[i] == ' ' || storage_[i] == '\t';
+            for (; checked < text_size_ && only_blanks; ++checked) {
+                only_blanks = text_[checked] == ' ' || text_[checked] == '\t';
             }
             if (only_blanks) {
-                if (!too_long_) storage_.resize(begin);
+                if (!too_long_) {
+                    text_room_ += text_size_ - begin;
+                    text_size_ = begin;
+                }
                 read_quoted();
+                only_blanks = false;  // a closed quoted field is not opened again
             } else {
                 append(c);
             }

@@ -7,6 +7,8 @@
 // bytes: a damaged record is handed out with an error text instead of stopping the reader.
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +26,10 @@ struct CsvRecord {
 
 class CsvReader {
   public:
-    // Records longer than this are reported as damaged and cut, so one runaway quote cannot make the
-    // reader hold the rest of a large file.
+    // Records longer than this, or with more fields, are reported as damaged and cut, so one runaway
+    // quote cannot make the reader hold the rest of a large file.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    static constexpr std::size_t kMaxFields = 4096;
 
     explicit CsvReader(ByteSource& source, std::size_t chunk_size = 1 << 16);
 
@@ -45,9 +48,17 @@ class CsvReader {
     void skip_line_break(char first);
     bool read_field();  // false when the field ended its record
     void read_quoted();
-    bool make_room(std::size_t length);  // false once the record is too long
-    void append(const char* begin, const char* end);
+    // Copies bytes to the record's text; past the limits they are dropped and the record marked.
+    void append(const char* begin, const char* end) {
+        const auto length = static_cast<std::size_t>(end - begin);
+        if (length > text_room_ && !make_room(length)) return;
+        std::memcpy(text_.get() + text_size_, begin, length);
+        text_size_ += length;
+        text_room_ -= length;
+    }
     void append(char c) { append(&c, &c + 1); }
+    bool make_room(std::size_t length);  // grows the text; false once the record is too long
+    void mark_too_long(const std::string& message);
 
     ByteSource& source_;
     std::vector<char> buffer_;
@@ -59,8 +70,13 @@ class CsvReader {
     std::size_t line_ = 1;
     bool special_[256] = {};  // bytes that end an unquoted run: delimiter, CR, LF and the quote
 
-    std::string storage_;  // the unquoted bytes of the current record, field after field
-    std::vector<std::pair<std::size_t, std::size_t>> spans_;  // field begin and end in storage_
+    // The unquoted bytes of the current record, field after field. Appending is the reader's inner
+    // loop, so it is a plain block with the room left beside it (0 once the record is too long).
+    std::unique_ptr<char[]> text_;
+    std::size_t text_size_ = 0;
+    std::size_t text_capacity_ = 0;
+    std::size_t text_room_ = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;  // field begin and end in text_
     std::string error_;
     bool too_long_ = false;
 };

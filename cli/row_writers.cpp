@@ -16,7 +16,7 @@ void append_count(OutputBuffer& out, std::size_t count) {
     out.commit(std::to_chars(buffer, buffer + 24, count).ptr);
 }
 
-// The result texts' warning lines joined into one line for the table.
+// The table's last column: the error message, or the result's warning lines on one line.
 void append_notes(OutputBuffer& out, const RowOutcome& row) {
     if (!row.result) {
         append_single_line(out, row.error);

@@ -1,5 +1,6 @@
 #include "cli/text_encoding.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,58 +35,60 @@ std::size_t utf8_sequence_length(std::string_view text) {
     return length;
 }
 
-// The end of the run of printable ASCII other than quote and backslash that starts at position, eight
-// bytes at a time where it can: the result texts are long runs of such bytes.
-std::size_t skip_plain_ascii(std::string_view text, std::size_t position) {
+constexpr auto kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// True when one of the eight bytes needs attention in a JSON string: 0x80 and above, below 0x20, a
+// quote or a backslash.
+bool needs_attention(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    const auto has_zero_byte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
-    while (position + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + position, 8);
-        // Bytes of 0x80 and above, below 0x20, a quote or a backslash stop the run.
-        const std::uint64_t special = (word & kHighBits) | has_zero_byte(word & 0x6060606060606060) |
-                                      has_zero_byte(word ^ (kOnes * '"')) |
-                                      has_zero_byte(word ^ (kOnes * '\\'));
-        if (special) break;
-        position += 8;
-    }
-    while (position < text.size()) {
-        const auto c = static_cast<unsigned char>(text[position]);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-        ++position;
-    }
-    return position;
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+    return ((word & kHighBits) | has_zero_byte(word & 0x6060606060606060) |
+            has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) != 0;
 }
 
 }  // namespace
 
 void append_json_string(OutputBuffer& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    // Six bytes per input byte at most (\u00XX); U+FFFD takes three for one.
-    char* p = out.reserve(6 * text.size() + 2);
+    // Six bytes per input byte at most (\u00XX), and eight to spare for the word-wide copy.
+    char* p = out.reserve(6 * text.size() + 10);
     *p++ = '"';
-    const char* const data = text.data();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Copy the longest run that needs no escaping in one go.
-        std::size_t run = i;
-        for (;;) {
-            run = skip_plain_ascii(text, run);
-            if (run == text.size()) break;
-            const auto c = static_cast<unsigned char>(data[run]);
-            if (c < 0x80) break;  // a byte to escape
-            const std::size_t length = utf8_sequence_length(text.substr(run));
-            if (length == 0) break;
-            run += length;
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    while (s < end) {
+        // The result texts are long runs of plain ASCII: eight bytes at a time while they last, then
+        // byte by byte up to the next that needs attention.
+        while (end - s >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s, 8);
+            if (needs_attention(word)) break;
+            std::memcpy(p, &word, 8);
+            p += 8;
+            s += 8;
         }
-        std::memcpy(p, data + i, run - i);
-        p += run - i;
-        i = run;
-        if (i == text.size()) break;
+        while (s < end && kPlainAscii[static_cast<unsigned char>(*s)]) *p++ = *s++;
+        if (s == end) break;
 
-        const auto c = static_cast<unsigned char>(data[i]);
-        ++i;
+        const auto c = static_cast<unsigned char>(*s);
+        if (c >= 0x80) {
+            const std::size_t length =
+                utf8_sequence_length(std::string_view(s, static_cast<std::size_t>(end - s)));
+            if (length > 0) {
+                // Two to four bytes: a loop beats a call to memcpy.
+                for (std::size_t i = 0; i < length; ++i) *p++ = *s++;
+            } else {
+                std::memcpy(p, "\xEF\xBF\xBD", 3);  // U+FFFD for a byte that is not UTF-8
+                p += 3;
+                ++s;
+            }
+            continue;
+        }
+        ++s;
         *p++ = '\\';
         switch (c) {
             case '"':
@@ -107,17 +110,11 @@ void append_json_string(OutputBuffer& out, std::string_view text) {
             case '\f':
                 *p++ = 'f';
                 break;
-            default:
-                if (c >= 0x80) {
-                    // U+FFFD for a byte that is not UTF-8, in place of the backslash.
-                    p[-1] = '\xEF';
-                    *p++ = '\xBF';
-                    *p++ = '\xBD';
-                } else {
-                    const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                    std::memcpy(p, escape, sizeof escape);
-                    p += sizeof escape;
-                }
+            default: {
+                const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                std::memcpy(p, escape, sizeof escape);
+                p += sizeof escape;
+            }
         }
     }
     *p++ = '"';

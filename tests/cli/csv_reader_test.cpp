@@ -81,6 +81,10 @@ TEST(CsvReader, ReadsEveryShapeOfInputAlikeWhateverTheChunkBoundaries) {
          "a,b\n5\" disk,x\n",
          ',',
          {{1, {"a", "b"}, ""}, {2, {"5\" disk", "x"}, ""}}},
+        {"a closed quoted field is not opened again",
+         "a,b\n\" \" \"x\",y\n",
+         ',',
+         {{1, {"a", "b"}, ""}, {2, {"  \"x\"", "y"}, ""}}},
         {"text after the closing quote stays in the field",
          "a,b\n\"1\"5,x\n",
          ',',
@@ -143,12 +147,12 @@ TEST(CsvReader, CutsARunawayRecordAndGoesOnWithTheNext) {
 
 TEST(CsvReader, BoundsARowOfNothingButDelimiters) {
     std::string input = "a\n";
-    input.append(CsvReader::kMaxRecordBytes + 10, ',');
+    input.append(100000, ',');
     input += "\nz\n";
     const std::vector<ReadRecord> records = read_all(input, 1 << 16);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_FALSE(records[1].error.empty());
-    EXPECT_LE(records[1].fields.size(), CsvReader::kMaxRecordBytes);
+    EXPECT_EQ(records[1].error, "The row has more than 4096 fields.");
+    EXPECT_EQ(records[1].fields.size(), CsvReader::kMaxFields);
     EXPECT_EQ(records[2].fields, (Fields{"z"}));
 }
 
