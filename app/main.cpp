@@ -5,6 +5,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Lets desktop shells match the window to its launcher entry and icon.
+    QGuiApplication::setDesktopFileName("org.dmmtools.AccuracyCalculator");
     QApplication::setStyle("Fusion");
     dmm::apply_application_resources(application);
 

@@ -1,6 +1,7 @@
 #include "calculator/number_text.h"
 
 #include <QChar>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -179,12 +180,10 @@ std::optional<double> read_number(std::string_view text) {
 bool is_blank(std::string_view text) { return trim(decode(text)).empty(); }
 
 double parse_number(std::string_view text, std::string_view field_name) {
-    const std::u32string decoded = decode(text);
     std::string cleaned;
-    cleaned.reserve(decoded.size());
     bool has_foreign_character = false;
-    for (const char32_t c : trim(decoded)) {
-        if (c == U' ') continue;
+    const auto append = [&](char32_t c) {
+        if (c == U' ') return;
         if (c == U',') {
             cleaned += '.';
         } else if (c < 0x80) {
@@ -195,6 +194,17 @@ double parse_number(std::string_view text, std::string_view field_name) {
             has_foreign_character = true;
             cleaned += '?';
         }
+    };
+    // Typed numbers are nearly always ASCII; only other text needs decoding.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        while (!text.empty() && is_white_space(static_cast<unsigned char>(text.front())))
+            text.remove_prefix(1);
+        while (!text.empty() && is_white_space(static_cast<unsigned char>(text.back())))
+            text.remove_suffix(1);
+        for (const char c : text) append(static_cast<unsigned char>(c));
+    } else {
+        const std::u32string decoded = decode(text);
+        for (const char32_t c : trim(decoded)) append(c);
     }
     if (cleaned.empty()) throw InvalidValueError("The " + std::string(field_name) + " field is empty.");
     const std::optional<double> value = has_foreign_character ? std::nullopt : read_number(cleaned);

@@ -7,12 +7,13 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    librsvg2-bin desktop-file-utils appstream
 )
 # Extra groups, asked for by the scripts that need them.
 for group in "$@"; do
     case "$group" in
         fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-        package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb) ;;
+        package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb x11-utils) ;;
         screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac

@@ -1,5 +1,6 @@
 #include "specifications/text_format.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace dmm {
@@ -11,13 +12,12 @@ std::string format_general(double value) {
 }
 
 std::string format_fixed(double value, int decimals) {
-    // %f of a large double can need over 300 characters.
-    char buffer[512];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-        return std::string(buffer, static_cast<std::size_t>(length));
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    // to_chars with a precision is exact like printf's %.*f, without its format parsing and locale.
+    char buffer[400];  // the largest double has 309 integer digits
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buffer, end);
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)) + 1, '\0');
     std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
     text.pop_back();
     return text;
