@@ -93,7 +93,9 @@ std::string describe(const Reading& reading) {
 // buffer holds that much sees the same header.
 std::size_t end_of_first_content_line(std::string_view bytes) {
     bool content = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A byte-order mark is no content: the header is the line after it.
+    const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t i = start; i < bytes.size(); ++i) {
         const bool line_break = bytes[i] == '\n' || bytes[i] == '\r';
         if (line_break && content) return i;
         content = content || !line_break;

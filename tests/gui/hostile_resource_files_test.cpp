@@ -240,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                         icon.replace(14, 4, QByteArray("\xff\xff\xff\x7f", 4));
                         return write_file(d, "DMM.ico", icon);
                     }},
+        HostileCase{"icon_that_links_to_an_endless_device",
+                    [](const QDir& d) { return QFile::link("/dev/zero", d.filePath("DMM.ico")); }},
         HostileCase{"directories_under_both_names",
                     [](const QDir& d) { return d.mkdir("style.qss") && d.mkdir("DMM.ico"); }},
         HostileCase{"everything_damaged_at_once",
@@ -249,22 +251,23 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
-// Files on which start-up does not come to rest today: the program reads a style sheet of any size
-// and kind whole and hands it to Qt, whose style-sheet matching then runs for minutes. Run them with
+// Files on which start-up does not come to rest today: the program opens whatever entry bears the
+// name, so a pipe blocks it before the window shows, and reads a style sheet of any size whole and
+// hands it to Qt, whose style-sheet matching then runs for minutes on a large one. Run them with
 // --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_HangsAtStartup, HostileResourceFiles,
-    testing::Values(HostileCase{"style_sheet_of_10_mb_of_rules",
-                                [](const QDir& d) {
-                                    const QByteArray rule = "QLabel { color: #203040; }\n";
-                                    return write_file(d, "style.qss",
-                                                      rule.repeated(kTenMegabytes / rule.size()));
-                                }},
-                    HostileCase{"style_sheet_that_is_a_pipe",
-                                [](const QDir& d) {
-                                    return QProcess::execute("mkfifo", {d.filePath("style.qss")}) == 0;
-                                }},
-                    HostileCase{
-                        "style_sheet_that_links_to_an_endless_device",
-                        [](const QDir& d) { return QFile::link("/dev/zero", d.filePath("style.qss")); }}),
+    testing::Values(
+        HostileCase{"style_sheet_of_10_mb_of_rules",
+                    [](const QDir& d) {
+                        const QByteArray rule = "QLabel { color: #203040; }\n";
+                        return write_file(d, "style.qss", rule.repeated(kTenMegabytes / rule.size()));
+                    }},
+        HostileCase{
+            "style_sheet_that_is_a_pipe",
+            [](const QDir& d) { return QProcess::execute("mkfifo", {d.filePath("style.qss")}) == 0; }},
+        HostileCase{"icon_that_is_a_pipe",
+                    [](const QDir& d) { return QProcess::execute("mkfifo", {d.filePath("DMM.ico")}) == 0; }},
+        HostileCase{"style_sheet_that_links_to_an_endless_device",
+                    [](const QDir& d) { return QFile::link("/dev/zero", d.filePath("style.qss")); }}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
