@@ -1,0 +1,281 @@
+// The batch tool's input side on arbitrary bytes, as if they were a file handed to dmm-verify.
+//
+// The reader: it hands out every record or refuses the input as UTF-16, and nothing else; the
+// records do not depend on how the bytes arrive (all at once, or one byte per read as from a slow
+// pipe, or through a small buffer); line numbers only grow; and writing the records back as quoted
+// fields with the same delimiter reads back as the same fields.
+//
+// The whole batch run: only InputError may leave verify_input; every format writes one row per data
+// row; jsonl is one valid JSON object per line, csv reads back with the reader into as many records
+// of the header's width, and the table has no control characters.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch_run.h"
+#include "cli/byte_source.h"
+#include "cli/csv_reader.h"
+#include "cli/output_buffer.h"
+#include "cli/row_writers.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/json_syntax.h"
+
+namespace dmm {
+namespace {
+
+struct OwnedRecord {
+    std::size_t line = 0;
+    std::vector<std::string> fields;
+    std::string error;
+
+    friend bool operator==(const OwnedRecord&, const OwnedRecord&) = default;
+};
+
+struct Reading {
+    std::optional<std::string> refusal;  // the InputError's text
+    char delimiter = ',';
+    std::vector<OwnedRecord> records;
+
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+Reading read_all(std::string_view bytes, std::size_t reader_chunk, std::size_t source_chunk) {
+    MemorySource source(bytes, source_chunk);
+    CsvReader reader(source, reader_chunk);
+    Reading reading;
+    CsvRecord record;
+    try {
+        while (reader.next(record)) {
+            OwnedRecord& owned = reading.records.emplace_back();
+            owned.line = record.line;
+            owned.fields.assign(record.fields.begin(), record.fields.end());
+            owned.error = record.error;
+        }
+    } catch (const InputError& error) {
+        reading.refusal = error.what();
+        return reading;
+    }
+    reading.delimiter = reader.delimiter();
+    return reading;
+}
+
+std::string hex(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xf];
+        shown += ' ';
+    }
+    return shown;
+}
+
+std::string describe(const Reading& reading) {
+    std::string shown = reading.refusal ? "refused: " + *reading.refusal + "\n" : "";
+    shown += "delimiter " + hex(std::string_view(&reading.delimiter, 1)) + "\n";
+    for (const OwnedRecord& record : reading.records) {
+        shown += "line " + std::to_string(record.line) + ":";
+        for (const std::string& field : record.fields) shown += " [" + hex(field) + "]";
+        if (!record.error.empty()) shown += " error: " + record.error;
+        shown += "\n";
+    }
+    return shown;
+}
+
+// Where the first line with content ends: the reader settles the delimiter on it, so a reader whose
+// buffer holds that much sees the same header.
+std::size_t end_of_first_content_line(std::string_view bytes) {
+    bool content = false;
+    // A byte-order mark is no content: the header is the line after it.
+    const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t i = start; i < bytes.size(); ++i) {
+        const bool line_break = bytes[i] == '\n' || bytes[i] == '\r';
+        if (line_break && content) return i;
+        content = content || !line_break;
+    }
+    return bytes.size();
+}
+
+std::string quoted_field(std::string_view field) {
+    std::string text = "\"";
+    for (const char c : field) {
+        if (c == '"') text += '"';
+        text += c;
+    }
+    return text + '"';
+}
+
+// Hands every row to the three writers, so one batch run yields all three outputs.
+class TeeWriter : public RowWriter {
+  public:
+    TeeWriter() {
+        for (const OutputFormat format : {OutputFormat::jsonl, OutputFormat::csv, OutputFormat::table}) {
+            buffers_.push_back(std::make_unique<OutputBuffer>(-1, 0));  // in memory; grows as needed
+            writers_.push_back(make_row_writer(format, *buffers_.back()));
+        }
+    }
+    void begin_input(std::string_view name, bool several) override {
+        for (const auto& writer : writers_) writer->begin_input(name, several);
+    }
+    void write_row(const RowOutcome& row) override {
+        for (const auto& writer : writers_) writer->write_row(row);
+    }
+    void finish(const Tally& tally) override {
+        for (const auto& writer : writers_) writer->finish(tally);
+    }
+    std::string_view jsonl() const { return buffers_[0]->text(); }
+    std::string_view csv() const { return buffers_[1]->text(); }
+    std::string_view table() const { return buffers_[2]->text(); }
+
+  private:
+    std::vector<std::unique_ptr<OutputBuffer>> buffers_;
+    std::vector<std::unique_ptr<RowWriter>> writers_;
+};
+
+struct Run {
+    std::optional<std::string> refusal;
+    Tally tally;
+    TeeWriter writer;
+};
+
+void run(std::string_view bytes, Run& result, std::size_t source_chunk = static_cast<std::size_t>(-1)) {
+    result.writer.begin_input("fuzz.csv", false);
+    try {
+        MemorySource source(bytes, source_chunk);
+        verify_input(source, "fuzz.csv", result.writer, result.tally);
+    } catch (const InputError& error) {
+        result.refusal = error.what();
+    }
+    result.writer.finish(result.tally);
+}
+
+bool refused(std::string_view bytes, std::size_t source_chunk) {
+    Run result;
+    run(bytes, result, source_chunk);
+    return result.refusal.has_value();
+}
+
+void check_reader(std::string_view bytes) {
+    const Reading whole = read_all(bytes, bytes.size() + 1, static_cast<std::size_t>(-1));
+    const auto context = [bytes] { return "input: " + hex(bytes) + "\n"; };
+
+    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    FUZZ_CHECK(whole.refusal.has_value() == utf16, context() + describe(whole));
+    if (whole.refusal) return;
+
+    // The delimiter is guessed from the first line as far as it has arrived. When that line holds an
+    // odd number of quotes, the bytes after its line break sway the guess for a whole file but not for
+    // one that arrives a byte at a time; such a header names no column, so it is refused either way.
+    const std::size_t first_line_end = end_of_first_content_line(bytes);
+    const bool first_line_balanced =
+        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first_line_end), '"') % 2 == 0;
+    if (!first_line_balanced) {
+        FUZZ_CHECK(refused(bytes, static_cast<std::size_t>(-1)) && refused(bytes, 1),
+                   context() + describe(whole));
+    } else {
+        const Reading trickled = read_all(bytes, bytes.size() + 1, 1);
+        FUZZ_CHECK(trickled == whole, context() + "all at once:\n" + describe(whole) +
+                                          "one byte per read:\n" + describe(trickled));
+        constexpr std::size_t kSmallBuffer = 16;
+        if (first_line_end < kSmallBuffer) {
+            const Reading small = read_all(bytes, kSmallBuffer, 5);
+            FUZZ_CHECK(small == whole, context() + "input whole in the buffer:\n" + describe(whole) +
+                                           "16-byte buffer:\n" + describe(small));
+        }
+    }
+
+    bool damaged = false;
+    std::size_t previous_line = 0;
+    for (const OwnedRecord& record : whole.records) {
+        FUZZ_CHECK(record.line > previous_line, context() + describe(whole));
+        FUZZ_CHECK(!record.fields.empty(), context() + describe(whole));
+        previous_line = record.line;
+        damaged = damaged || !record.error.empty();
+    }
+
+    // Written back with every field quoted: the first line must still show the delimiter, so a
+    // single-field header only round-trips with the default comma.
+    if (damaged || whole.records.empty()) return;
+    if (whole.records.front().fields.size() < 2 && whole.delimiter != ',') return;
+    std::string written;
+    for (const OwnedRecord& record : whole.records) {
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (i > 0) written += whole.delimiter;
+            written += quoted_field(record.fields[i]);
+        }
+        written += "\r\n";
+    }
+    const Reading again = read_all(written, written.size() + 1, static_cast<std::size_t>(-1));
+    FUZZ_CHECK(
+        !again.refusal && again.delimiter == whole.delimiter && again.records.size() == whole.records.size(),
+        context() + "read:\n" + describe(whole) + "written back and read again:\n" + describe(again));
+    for (std::size_t i = 0; i < whole.records.size(); ++i) {
+        FUZZ_CHECK(
+            again.records[i].fields == whole.records[i].fields && again.records[i].error.empty(),
+            context() + "read:\n" + describe(whole) + "written back and read again:\n" + describe(again));
+    }
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        FUZZ_CHECK(end != std::string_view::npos, "output not ending in a line feed");
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+void check_batch(std::string_view bytes) {
+    const auto context = [bytes] { return "input: " + hex(bytes) + "\n"; };
+    Run batch;
+    run(bytes, batch);
+    const std::size_t rows = batch.tally.rows();
+    // A refused input is refused at its header, before any row.
+    FUZZ_CHECK(!batch.refusal || rows == 0, context());
+
+    const std::vector<std::string_view> objects = lines_of(batch.writer.jsonl());
+    FUZZ_CHECK(objects.size() == rows, context() + std::string(batch.writer.jsonl()));
+    for (const std::string_view object : objects) {
+        FUZZ_CHECK(!object.empty() && object.front() == '{' && fuzz::JsonSyntax::is_json(object),
+                   context() + std::string(object));
+    }
+
+    const std::string_view csv = batch.writer.csv();
+    const Reading csv_back = read_all(csv, csv.size() + 1, static_cast<std::size_t>(-1));
+    FUZZ_CHECK(!csv_back.refusal && csv_back.delimiter == ',' && csv_back.records.size() == rows + 1,
+               context() + std::string(csv) + "\n" + describe(csv_back));
+    for (const OwnedRecord& record : csv_back.records) {
+        FUZZ_CHECK(record.error.empty() && record.fields.size() == csv_back.records.front().fields.size(),
+                   context() + std::string(csv) + "\n" + describe(csv_back));
+    }
+
+    const std::string_view table = batch.writer.table();
+    const std::vector<std::string_view> table_lines = lines_of(table);
+    FUZZ_CHECK(table_lines.size() == rows + 2, context() + std::string(table));  // the header and the summary
+    for (const std::string_view line : table_lines) {
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            FUZZ_CHECK(byte >= 0x20 && byte != 0x7F, context() + std::string(table));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dmm
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    dmm::check_reader(bytes);
+    dmm::check_batch(bytes);
+    return 0;
+}
