@@ -16,8 +16,7 @@ namespace dmm {
 
 AccuracyCalculatorWindow::AccuracyCalculatorWindow(std::optional<QString> initial_instrument_key)
     : QMainWindow(nullptr) {
-    const QString icon_path = resource_path("DMM.ico");
-    if (QFileInfo::exists(icon_path)) setWindowIcon(QIcon(icon_path));
+    if (const std::optional<QIcon> icon = read_resource_icon("DMM.ico")) setWindowIcon(*icon);
     setWindowTitle(window_texts::kNeutralWindowTitle);
     resize(1180, 780);
     setMinimumSize(680, 480);

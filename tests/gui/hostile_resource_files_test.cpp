@@ -251,12 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
-// Files on which start-up does not come to rest today: the program opens whatever entry bears the
-// name, so a pipe blocks it before the window shows, and reads a style sheet of any size whole and
-// hands it to Qt, whose style-sheet matching then runs for minutes on a large one. Run them with
-// --gtest_also_run_disabled_tests.
+// Entries that are no regular file, and sheets too large for Qt to match in reasonable time, are
+// ignored like missing files.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_HangsAtStartup, HostileResourceFiles,
+    IgnoredFiles, HostileResourceFiles,
     testing::Values(
         HostileCase{"style_sheet_of_10_mb_of_rules",
                     [](const QDir& d) {
