@@ -43,7 +43,8 @@ void CsvReader::start() {
         for (std::size_t i = end_; i < end_ + count && !first_line_complete; ++i) {
             const bool line_break = is_line_break(buffer_[i]);
             first_line_complete = line_break && content_seen;
-            content_seen |= !line_break;
+            const bool bom_byte = i < 3 && buffer_[i] == "\xEF\xBB\xBF"[i];
+            content_seen |= !line_break && !bom_byte;
         }
         end_ += count;
     }

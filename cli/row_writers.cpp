@@ -163,7 +163,7 @@ class CsvWriter : public RowWriter {
             append_csv_field(text, warnings_);
             text += ",";
         } else {
-            text += ",,,,,";
+            text += ",,,,,,";
             append_csv_field(text, row.error);
         }
         text += '\n';

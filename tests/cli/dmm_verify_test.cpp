@@ -305,6 +305,15 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     }
     const std::vector<std::string> table = lines_of(run_tool({"row_errors.csv"}).out);
     EXPECT_EQ(table.back(), "Summary: 7 rows, 1 PASS, 0 FAIL, 1 CALCULATED, 5 ERROR");
+
+    // In csv the message stands in the error column, the last one, with every row as wide as the header.
+    const auto rows = csv_rows(run_tool({"--format", "csv", "row_errors.csv"}).out);
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+    EXPECT_EQ(rows[0].back(), "error");
+    EXPECT_EQ(rows[2][6], "ERROR");
+    EXPECT_EQ(rows[2].back(),
+              "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
 }
 
 TEST(DmmVerify, FillsInUnitAndTemperatureWhenTheirColumnsAreMissing) {
