@@ -23,6 +23,8 @@
 #include <random>
 #include <string>
 
+#include "app/resources.h"
+
 namespace {
 
 constexpr qint64 kTenMegabytes = 10 * 1024 * 1024;
@@ -216,8 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
                         sheet += QByteArray(kTenMegabytes - sheet.size() - 2, 'x') + "*/";
                         return write_file(d, "style.qss", sheet);
                     }},
+        HostileCase{"style_sheet_of_rules_up_to_the_size_limit",
+                    [](const QDir& d) {
+                        // The largest sheet the program still applies, all of it rules for Qt to match.
+                        const QByteArray rule = "QLabel { color: #203040; }\n";
+                        return write_file(d, "style.qss",
+                                          rule.repeated(dmm::kMaximumStyleSheetBytes / rule.size()));
+                    }},
         HostileCase{"style_sheet_of_binary_garbage",
-                    [](const QDir& d) { return write_file(d, "style.qss", random_bytes(1024 * 1024, 7)); }},
+                    [](const QDir& d) {
+                        return write_file(d, "style.qss", random_bytes(dmm::kMaximumStyleSheetBytes, 7));
+                    }},
         HostileCase{"style_sheet_of_invalid_utf8",
                     [](const QDir& d) {
                         QByteArray sheet = shipped_style_sheet();
