@@ -9,7 +9,6 @@
 #include "app/full_list_combo_box.h"
 #include "app/window_texts.h"
 #include "calculator/verification.h"
-#include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "specifications/text_format.h"
 
@@ -39,12 +38,11 @@ const InstrumentProfile* AccuracyCalculatorWindow::current_profile() const {
 }
 
 void AccuracyCalculatorWindow::select_instrument(const QString& instrument_key) {
+    // The list holds exactly the registered instruments, so the registry's lookup refuses the same keys
+    // with the same message.
+    get_instrument_profile(instrument_key.toStdString());
     const int index =
         instrument_combo->findData(instrument_key, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        throw InvalidValueError("Unknown instrument " + quoted(instrument_key.toStdString()) +
-                                ". Available instruments: " + join(INSTRUMENT_PROFILES.keys(), ", ") + ".");
-    }
     {
         const QSignalBlocker blocker(instrument_combo);
         instrument_combo->setCurrentIndex(index);

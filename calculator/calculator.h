@@ -55,7 +55,6 @@ struct EffectiveSpecification {
     const std::optional<double>& range_value() const { return record->range_value; }
     const std::string& unit() const { return record->unit; }
     const std::optional<std::string>& warning() const { return record->warning; }
-    const std::optional<FrequencyBands>& frequency_bands() const { return record->frequency_bands; }
 };
 
 // The effective specification and the label of the applied band (none for records without bands).
