@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "calculator/calculator.h"
 
@@ -36,42 +38,53 @@ void BM_BareFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFormula);
 
-// What filling and dropping the result record alone costs: its texts are copies by design.
+// What filling and dropping the result record alone costs, filled as the engine fills it (member by
+// member, without value-initialising it first): its texts are copies by design.
 void BM_ResultRecordOnly(benchmark::State& state) {
     const dmm::GeneralSpecification& general = dmm::KV7140_GENERAL_SPECIFICATIONS;
+    const std::string_view instrument = "KV7140";
+    const std::string unit = "V";
+    double value = 0.0;
     for (auto _ : state) {
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(dmm::AccuracyResult{
-            .reading_error = 0.0,
-            .range_error = 0.0,
-            .temperature_reading_error = 0.0,
-            .temperature_range_error = 0.0,
-            .additional_error = 0.0,
-            .total_error = 0.0,
-            .minimum_value = 0.0,
-            .maximum_value = 0.0,
-            .difference = 0.0,
-            .passed = true,
-            .temperature_deviation = 0.0,
-            .unit = "V",
-            .frequency_band = std::nullopt,
-            .warnings = {},
-            .instrument_key = general.instrument,
-            .instrument_display_name = general.display_name,
-        });
+        benchmark::DoNotOptimize(value);
+        dmm::AccuracyResult result;
+        result.reading_error = value;
+        result.range_error = value;
+        result.temperature_reading_error = value;
+        result.temperature_range_error = value;
+        result.additional_error = value;
+        result.total_error = value;
+        result.minimum_value = value;
+        result.maximum_value = value;
+        result.difference = value;
+        result.passed = true;
+        result.temperature_deviation = value;
+        result.unit = unit;
+        result.instrument_key = instrument;
+        result.instrument_display_name = general.display_name;
+        result.reference_temperature_min_c = general.valid_temperature_min_c;
+        result.reference_temperature_max_c = general.valid_temperature_max_c;
+        result.effective_reading_accuracy = value;
+        result.effective_range_accuracy = value;
+        result.low_level_rule_applied = false;
+        benchmark::DoNotOptimize(result);
     }
 }
 BENCHMARK(BM_ResultRecordOnly);
 
-void run(benchmark::State& state, const char* function, const char* range, std::optional<double> reference,
-         double reading, std::optional<double> frequency) {
+// The labels are handed over as views made once, as the window and dmm-verify hold them: measuring the
+// length of a C string on every call would be the benchmark's cost, not the engine's.
+void run(benchmark::State& state, std::string_view function, std::string_view range,
+         std::optional<double> reference, double reading, std::optional<double> frequency) {
+    const std::string_view instrument = "KV7140";
     const dmm::RangeSpecification& record =
-        INSTRUMENT_PROFILES.at("KV7140").all_specifications.at(function).at(range);
+        INSTRUMENT_PROFILES.at(instrument).all_specifications.at(function).at(range);
     double temperature = 23.0;
     for (auto _ : state) {
         benchmark::ClobberMemory();
         benchmark::DoNotOptimize(
-            calculate_accuracy(reference, reading, temperature, record, range, frequency, false, "KV7140"));
+            calculate_accuracy(reference, reading, temperature, record, range, frequency, false, instrument));
     }
 }
 

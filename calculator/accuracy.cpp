@@ -9,62 +9,80 @@ namespace {
 
 bool within(double value, double minimum, double maximum) { return minimum <= value && value <= maximum; }
 
-}  // namespace
+// The refusals, out of line: building a sentence is rare, and keeping it out of the checks lets them be
+// inlined into calculate_accuracy.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(const char* sentence) {
+    throw InvalidValueError(sentence);
+}
 
-double calculate_temperature_deviation(double temperature_c, double valid_temperature_min_c,
-                                       double valid_temperature_max_c) {
-    if (valid_temperature_min_c > valid_temperature_max_c) {
-        throw InvalidValueError("Invalid reference-temperature interval.");
-    }
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_counter_reading(std::string_view instrument_display_name) {
+    throw InvalidValueError("The " + std::string(instrument_display_name) +
+                            " frequency reading is outside the supported interval.");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_reading_over_range(
+    std::string_view instrument_display_name, double range_value, const std::string& unit) {
+    throw InvalidValueError("The " + std::string(instrument_display_name) +
+                            " reading exceeds the selected range of " + format_general(range_value) + " " +
+                            unit + ".");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_reference_over_range(double range_value,
+                                                                        const std::string& unit) {
+    throw InvalidValueError("The reference value exceeds the selected range of " +
+                            format_general(range_value) + " " + unit + ".");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_operating_temperature(
+    const GeneralSpecification& general) {
+    throw InvalidValueError("The temperature is outside the " + general.display_name +
+                            " operating interval of " + format_general(general.operating_temperature_min_c) +
+                            " °C to " + format_general(general.operating_temperature_max_c) + " °C.");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_record_without_unit(std::string_view selected_range) {
+    throw DataDefectError("the range specification of " + std::string(selected_range) + " has no unit");
+}
+
+inline double temperature_deviation(double temperature_c, double valid_temperature_min_c,
+                                    double valid_temperature_max_c) {
+    if (valid_temperature_min_c > valid_temperature_max_c) refuse("Invalid reference-temperature interval.");
     if (temperature_c < valid_temperature_min_c) return valid_temperature_min_c - temperature_c;
     if (temperature_c > valid_temperature_max_c) return temperature_c - valid_temperature_max_c;
     return 0.0;
 }
 
-void validate_measurement(std::optional<double> reference_value, double measured_value,
-                          const RangeSpecification& specification, std::string_view instrument_display_name) {
+inline void check_range(std::optional<double> reference_value, double measured_value,
+                        const RangeSpecification& specification, std::string_view instrument_display_name) {
     if (!specification.range_value) {
         // A counter reading has no range to exceed, only the frequency interval of the counter.
         if (specification.frequency_min_hz && specification.frequency_max_hz) {
             const double minimum = *specification.frequency_min_hz;
             const double maximum = *specification.frequency_max_hz;
-            if (!within(measured_value, minimum, maximum)) {
-                throw InvalidValueError("The " + std::string(instrument_display_name) +
-                                        " frequency reading is outside the supported interval.");
-            }
+            if (!within(measured_value, minimum, maximum)) refuse_counter_reading(instrument_display_name);
             if (reference_value && !within(*reference_value, minimum, maximum)) {
-                throw InvalidValueError("The reference frequency is outside the supported interval.");
+                refuse("The reference frequency is outside the supported interval.");
             }
         }
         return;
     }
     const double range_value = *specification.range_value;
-    if (range_value <= 0) throw InvalidValueError("The selected measurement range is invalid.");
+    if (range_value <= 0) refuse("The selected measurement range is invalid.");
     // No over-range allowance: full scale itself is the last valid value.
     if (std::abs(measured_value) > range_value) {
-        throw InvalidValueError("The " + std::string(instrument_display_name) +
-                                " reading exceeds the selected range of " + format_general(range_value) +
-                                " " + specification.unit + ".");
+        refuse_reading_over_range(instrument_display_name, range_value, specification.unit);
     }
     if (reference_value && std::abs(*reference_value) > range_value) {
-        throw InvalidValueError("The reference value exceeds the selected range of " +
-                                format_general(range_value) + " " + specification.unit + ".");
+        refuse_reference_over_range(range_value, specification.unit);
     }
 }
 
-void validate_measurement(std::optional<double> reference_value, double measured_value,
-                          const EffectiveSpecification& specification,
-                          std::string_view instrument_display_name) {
-    validate_measurement(reference_value, measured_value, *specification.record, instrument_display_name);
-}
-
-ErrorContributions calculate_error_contributions(const EffectiveSpecification& effective,
-                                                 double measured_value, double temperature_deviation,
-                                                 bool crest_factor_uncertainty) {
+inline ErrorContributions contributions(const EffectiveSpecification& effective, double measured_value,
+                                        double temperature_deviation, bool crest_factor_uncertainty) {
     const std::optional<double>& range_value = effective.range_value();
     const double magnitude = std::abs(measured_value);
     // The order of the operations is part of the result: it fixes the last bit.
-    ErrorContributions errors{};
+    ErrorContributions errors;
     errors.reading = (magnitude * effective.reading_accuracy) / 100;
     errors.range = range_value ? (*range_value * effective.range_accuracy) / 100 : 0.0;
     errors.temperature_reading = ((magnitude * effective.temp_reading) / 100) * temperature_deviation;
@@ -76,21 +94,46 @@ ErrorContributions calculate_error_contributions(const EffectiveSpecification& e
     return errors;
 }
 
+inline void check_conditions(const GeneralSpecification& general, double temperature_c,
+                             const RangeSpecification& specification, bool crest_factor_uncertainty) {
+    if (!within(temperature_c, general.operating_temperature_min_c, general.operating_temperature_max_c)) {
+        refuse_operating_temperature(general);
+    }
+    // Its band list, whatever it holds, makes a record an AC one.
+    const bool is_ac = specification.frequency_bands.has_value();
+    if (crest_factor_uncertainty && !is_ac)
+        refuse("Crest-factor uncertainty is available only for AC measurements.");
+}
+
+}  // namespace
+
+double calculate_temperature_deviation(double temperature_c, double valid_temperature_min_c,
+                                       double valid_temperature_max_c) {
+    return temperature_deviation(temperature_c, valid_temperature_min_c, valid_temperature_max_c);
+}
+
+void validate_measurement(std::optional<double> reference_value, double measured_value,
+                          const RangeSpecification& specification, std::string_view instrument_display_name) {
+    check_range(reference_value, measured_value, specification, instrument_display_name);
+}
+
+void validate_measurement(std::optional<double> reference_value, double measured_value,
+                          const EffectiveSpecification& specification,
+                          std::string_view instrument_display_name) {
+    check_range(reference_value, measured_value, *specification.record, instrument_display_name);
+}
+
+ErrorContributions calculate_error_contributions(const EffectiveSpecification& effective,
+                                                 double measured_value, double temperature_deviation,
+                                                 bool crest_factor_uncertainty) {
+    return contributions(effective, measured_value, temperature_deviation, crest_factor_uncertainty);
+}
+
 std::string crest_factor_percent_text() { return format_general(kCrestFactorPercent) + "%"; }
 
 void check_measurement_conditions(const GeneralSpecification& general, double temperature_c,
                                   const RangeSpecification& specification, bool crest_factor_uncertainty) {
-    if (!within(temperature_c, general.operating_temperature_min_c, general.operating_temperature_max_c)) {
-        throw InvalidValueError("The temperature is outside the " + general.display_name +
-                                " operating interval of " +
-                                format_general(general.operating_temperature_min_c) + " °C to " +
-                                format_general(general.operating_temperature_max_c) + " °C.");
-    }
-    // Its band list, whatever it holds, makes a record an AC one.
-    const bool is_ac = specification.frequency_bands.has_value();
-    if (crest_factor_uncertainty && !is_ac) {
-        throw InvalidValueError("Crest-factor uncertainty is available only for AC measurements.");
-    }
+    check_conditions(general, temperature_c, specification, crest_factor_uncertainty);
 }
 
 namespace {
@@ -113,6 +156,11 @@ void collect_warnings(const EffectiveSpecification& effective, const GeneralSpec
     }
 }
 
+bool has_warnings(const EffectiveSpecification& effective, double deviation, bool crest_factor_uncertainty) {
+    return effective.warning() || effective.low_level_rule_applied.value_or(false) || deviation > 0 ||
+           crest_factor_uncertainty;
+}
+
 }  // namespace
 
 AccuracyResult calculate_accuracy(std::optional<double> reference_value, double measured_value,
@@ -120,21 +168,24 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
                                   std::string_view selected_range, std::optional<double> frequency_hz,
                                   bool crest_factor_uncertainty, std::string_view instrument_name) {
     const GeneralSpecification& general = get_instrument_profile(instrument_name).general;
-    check_measurement_conditions(general, temperature_c, specification, crest_factor_uncertainty);
-    const auto [effective, band_label] =
-        build_effective_specification(specification, selected_range, frequency_hz, measured_value);
-    if (effective.unit().empty()) {
-        throw DataDefectError("the range specification of " + std::string(selected_range) + " has no unit");
+    check_conditions(general, temperature_c, specification, crest_factor_uncertainty);
+    // The effective specification, filled in place: a record without bands is its own, an AC record
+    // takes its band's coefficients (build_effective_specification's two steps, without the pair).
+    EffectiveSpecification effective = effective_specification_without_bands(specification);
+    std::optional<std::string_view> band_label;
+    if (specification.frequency_bands) {
+        band_label = apply_frequency_band(effective, selected_range, frequency_hz, measured_value);
     }
-    validate_measurement(reference_value, measured_value, effective, general.display_name);
+    if (effective.unit().empty()) refuse_record_without_unit(selected_range);
+    check_range(reference_value, measured_value, *effective.record, general.display_name);
 
-    const double deviation = calculate_temperature_deviation(temperature_c, general.valid_temperature_min_c,
-                                                             general.valid_temperature_max_c);
+    const double deviation = temperature_deviation(temperature_c, general.valid_temperature_min_c,
+                                                   general.valid_temperature_max_c);
     const ErrorContributions errors =
-        calculate_error_contributions(effective, measured_value, deviation, crest_factor_uncertainty);
+        contributions(effective, measured_value, deviation, crest_factor_uncertainty);
 
-    // Filled in place: the record is returned without a copy of its texts.
-    AccuracyResult result{};
+    // Filled member by member: value-initialising the record first would zero all of it.
+    AccuracyResult result;
     result.reading_error = errors.reading;
     result.range_error = errors.range;
     result.temperature_reading_error = errors.temperature_reading;
@@ -143,14 +194,8 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     result.total_error = errors.total;
     result.minimum_value = measured_value - errors.total;
     result.maximum_value = measured_value + errors.total;
-    if (reference_value) {
-        result.difference = measured_value - *reference_value;
-        result.passed = within(*reference_value, result.minimum_value, result.maximum_value);
-    }
     result.temperature_deviation = deviation;
     result.unit = effective.unit();
-    if (band_label) result.frequency_band.emplace(*band_label);
-    collect_warnings(effective, general, deviation, crest_factor_uncertainty, result.warnings);
     result.instrument_key = instrument_name;
     result.instrument_display_name = general.display_name;
     result.reference_temperature_min_c = general.valid_temperature_min_c;
@@ -158,6 +203,14 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     result.effective_reading_accuracy = effective.reading_accuracy;
     result.effective_range_accuracy = effective.range_accuracy;
     result.low_level_rule_applied = effective.low_level_rule_applied.value_or(false);
+    if (reference_value) {
+        result.difference = measured_value - *reference_value;
+        result.passed = within(*reference_value, result.minimum_value, result.maximum_value);
+    }
+    if (band_label) result.frequency_band.emplace(*band_label);
+    if (has_warnings(effective, deviation, crest_factor_uncertainty)) {
+        collect_warnings(effective, general, deviation, crest_factor_uncertainty, result.warnings);
+    }
     return result;
 }
 

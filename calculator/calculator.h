@@ -109,6 +109,27 @@ double calculate_temperature_deviation(double temperature_c, double valid_temper
 const FrequencyBand& find_frequency_band(const RangeSpecification& specification,
                                          std::string_view selected_range, double frequency_hz);
 
+// The effective specification of a record without bands: the record's own coefficients. It is
+// build_effective_specification's whole answer for such a record, inline for the engine's hot path.
+inline EffectiveSpecification effective_specification_without_bands(const RangeSpecification& specification) {
+    return EffectiveSpecification{
+        .record = &specification,
+        .reading_accuracy = specification.reading_accuracy.value_or(0.0),
+        .range_accuracy = specification.range_accuracy.value_or(0.0),
+        .temp_reading = specification.temp_reading.value_or(0.0),
+        .temp_range = specification.temp_range.value_or(0.0),
+        .low_level_rule_applied = std::nullopt,
+        .low_level_note = std::nullopt,
+    };
+}
+
+// The AC step of build_effective_specification, on an effective specification built from an AC record:
+// selects the band, takes its coefficients and applies the low-level rule; returns the band's label.
+// Filling the caller's specification in place spares the engine a copy of the pair.
+std::string_view apply_frequency_band(EffectiveSpecification& effective, std::string_view selected_range,
+                                      const std::optional<double>& frequency_hz,
+                                      const std::optional<double>& measured_value);
+
 EffectiveSpecificationAndBand build_effective_specification(
     const RangeSpecification& specification, std::string_view selected_range,
     const std::optional<double>& frequency_hz = std::nullopt,

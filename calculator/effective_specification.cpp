@@ -23,25 +23,15 @@ bool excludes(const FrequencyBand& band, std::string_view selected_range) {
     return false;
 }
 
-}  // namespace
-
-const FrequencyBand& find_frequency_band(const RangeSpecification& specification,
-                                         std::string_view selected_range, double frequency_hz) {
-    if (!specification.frequency_bands || specification.frequency_bands->empty()) {
-        throw InvalidValueError("No frequency specifications are available for the selected measurement.");
-    }
-    const FrequencyBands& bands = *specification.frequency_bands;
-
-    const FrequencyBand* selected = nullptr;
+// Why no band was found: the frequency lies outside every band, or every band that holds it excludes
+// the range. Out of line, so that the search itself stays small enough to be inlined.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_frequency(const FrequencyBands& bands,
+                                                             std::string_view selected_range,
+                                                             double frequency_hz) {
     bool any_match = false;
     for (const FrequencyBand& band : bands) {
-        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
-        any_match = true;
-        if (excludes(band, selected_range)) continue;
-        if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
+        if (band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz) any_match = true;
     }
-    if (selected != nullptr) return *selected;
-
     if (!any_match) {
         double minimum_supported = bands.front().frequency_min_hz;
         double maximum_supported = bands.front().frequency_max_hz;
@@ -63,28 +53,41 @@ const FrequencyBand& find_frequency_band(const RangeSpecification& specification
                             std::string(selected_range) + " range.");
 }
 
-EffectiveSpecificationAndBand build_effective_specification(const RangeSpecification& specification,
-                                                            std::string_view selected_range,
-                                                            const std::optional<double>& frequency_hz,
-                                                            const std::optional<double>& measured_value) {
-    // Built in place and returned as is: copying the finished pair costs more than the rest of the call.
-    EffectiveSpecificationAndBand result{EffectiveSpecification{
-                                             .record = &specification,
-                                             .reading_accuracy = specification.reading_accuracy.value_or(0.0),
-                                             .range_accuracy = specification.range_accuracy.value_or(0.0),
-                                             .temp_reading = specification.temp_reading.value_or(0.0),
-                                             .temp_range = specification.temp_range.value_or(0.0),
-                                             .low_level_rule_applied = std::nullopt,
-                                             .low_level_note = std::nullopt,
-                                         },
-                                         std::nullopt};
-    EffectiveSpecification& effective = result.first;
-    if (!specification.frequency_bands) return result;
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(const char* sentence) {
+    throw InvalidValueError(sentence);
+}
 
-    if (!frequency_hz) throw InvalidValueError("Frequency is required for AC measurements.");
-    if (*frequency_hz <= 0) throw InvalidValueError("Frequency must be greater than zero.");
+inline const FrequencyBand& select_band(const RangeSpecification& specification,
+                                        std::string_view selected_range, double frequency_hz) {
+    if (!specification.frequency_bands || specification.frequency_bands->empty()) {
+        refuse("No frequency specifications are available for the selected measurement.");
+    }
+    const FrequencyBands& bands = *specification.frequency_bands;
+    const FrequencyBand* selected = nullptr;
+    for (const FrequencyBand& band : bands) {
+        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
+        if (excludes(band, selected_range)) continue;
+        if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
+    }
+    if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
+    return *selected;
+}
 
-    const FrequencyBand& band = find_frequency_band(specification, selected_range, *frequency_hz);
+}  // namespace
+
+const FrequencyBand& find_frequency_band(const RangeSpecification& specification,
+                                         std::string_view selected_range, double frequency_hz) {
+    return select_band(specification, selected_range, frequency_hz);
+}
+
+std::string_view apply_frequency_band(EffectiveSpecification& effective, std::string_view selected_range,
+                                      const std::optional<double>& frequency_hz,
+                                      const std::optional<double>& measured_value) {
+    const RangeSpecification& specification = *effective.record;
+    if (!frequency_hz) refuse("Frequency is required for AC measurements.");
+    if (*frequency_hz <= 0) refuse("Frequency must be greater than zero.");
+
+    const FrequencyBand& band = select_band(specification, selected_range, *frequency_hz);
     effective.reading_accuracy = band.reading_accuracy;
     effective.range_accuracy = band.range_accuracy;
     effective.temp_reading = band.temp_reading;
@@ -101,7 +104,18 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
         effective.low_level_note =
             band.low_level_note ? std::string_view(*band.low_level_note) : kDefaultLowLevelNote;
     }
-    result.second = band.label;
+    return band.label;
+}
+
+EffectiveSpecificationAndBand build_effective_specification(const RangeSpecification& specification,
+                                                            std::string_view selected_range,
+                                                            const std::optional<double>& frequency_hz,
+                                                            const std::optional<double>& measured_value) {
+    // Built in place and returned as is: copying the finished pair costs more than the rest of the call.
+    EffectiveSpecificationAndBand result{effective_specification_without_bands(specification), std::nullopt};
+    if (specification.frequency_bands) {
+        result.second = apply_frequency_band(result.first, selected_range, frequency_hz, measured_value);
+    }
     return result;
 }
 
