@@ -18,6 +18,7 @@ for group in "$@"; do
         package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb x11-utils) ;;
         screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core poppler-utils) ;;
         bench) packages+=(hyperfine xvfb time fonts-dejavu-core) ;;
+        format) packages+=(clang-format-14) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
