@@ -138,14 +138,20 @@ void WorksheetWindow::print_record() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle("Print record");
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!render_record(printer)) return;
+    print_record_on(printer);
+}
+
+bool WorksheetWindow::print_record_on(QPrinter& printer) {
+    if (!render_record(printer)) return false;
     if (printer.printerState() == QPrinter::Error) {
         const QString target = printer.outputFileName().isEmpty()
                                    ? printer.printerName()
                                    : QDir::toNativeSeparators(printer.outputFileName());
         QMessageBox::critical(this, "Record not printed",
                               QStringLiteral("The record could not be printed on %1.").arg(target));
+        return false;
     }
+    return true;
 }
 
 }  // namespace dmm

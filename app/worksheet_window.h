@@ -19,6 +19,7 @@
 class QAction;
 class QBoxLayout;
 class QPagedPaintDevice;
+class QPrinter;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -79,6 +80,8 @@ class WorksheetWindow : public QMainWindow {
     bool export_pdf();
     bool export_pdf_to(const QString& path);
     void print_record();
+    // Prints on the printer the print dialog set up; false (with a message) when nothing was printed.
+    bool print_record_on(QPrinter& printer);
     // The html record laid out on the device's pages; false (with a message) when the header's
     // decision fields are refused.
     bool render_record(QPagedPaintDevice& device);
