@@ -76,7 +76,7 @@ QList<BoxSeen> answer_boxes_and_dialogs(QMessageBox::StandardButton answer, cons
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             dialog->selectFile(save_path);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.append({box->windowTitle(), box->text()});
             box->button(answer) != nullptr ? box->button(answer)->click() : box->done(answer);
@@ -134,7 +134,7 @@ void WorksheetFilesTest::autosave_failure_is_said_once_and_retried() {
     timer.start();
     window->autosave_now();
     // One refusal answers for every name: no search through thousands of them.
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 50, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!window->autosave_slot().is_valid());
     const QString said = window->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QStringLiteral("Changes are not being saved aside: ")) &&
@@ -366,6 +366,7 @@ void WorksheetFilesTest::only_regular_files_are_written() {
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     auto* window = new WorksheetWindow(sample_worksheet());
     window->show();
+    window->append_rows({dc_row("1.5002")});
 
     using Write = bool (WorksheetWindow::*)(const QString&);
     for (const Write write : {&WorksheetWindow::save_to, &WorksheetWindow::export_csv_record_to,
