@@ -23,7 +23,9 @@ std::optional<QString> write_whole_file(const QString& path, QByteArrayView byte
     if (std::optional<QString> reason = unwritable_file_reason(path)) return reason;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    // flush() here, not in commit(): commit() takes the name even when the flush it does fails, and
+    // a full disk then leaves an empty file under it.
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;

@@ -2,6 +2,7 @@
 // never loses the copy and returns it to its worksheet, locks left by dead programs, two windows
 // saving one file, and files that are not regular files.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 #include "app/worksheet_model.h"
@@ -117,6 +119,7 @@ class WorksheetFilesTest : public QObject {
     void save_asks_before_overwriting_a_changed_file();
     void save_compares_contents_not_size_and_time();
     void only_regular_files_are_written();
+    void write_cut_short_keeps_the_file_and_says_so();
 };
 
 void WorksheetFilesTest::autosave_failure_is_said_once_and_retried() {
@@ -402,6 +405,40 @@ void WorksheetFilesTest::only_regular_files_are_written() {
     QVERIFY(answer_boxes(QMessageBox::Ok, [&] { QVERIFY(window->print_record_on(printer)); }).isEmpty());
     QVERIFY(contents_of(record).startsWith("%PDF-"));
     QVERIFY(window->save_to(folder.filePath("run.csv")));
+    close_discarding(window);
+}
+
+void WorksheetFilesTest::write_cut_short_keeps_the_file_and_says_so() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("run.csv");
+    auto* window = new WorksheetWindow(sample_worksheet());
+    window->show();
+    QVERIFY(window->save_to(path));
+    const QByteArray saved = contents_of(path);
+    window->append_rows({dc_row("1.5002")});
+
+    // Every file of this process may hold 100 bytes: a write stops there as on a full disk.
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &previous) == 0);
+    rlimit small = previous;
+    small.rlim_cur = 100;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    bool written = true;
+    QList<BoxSeen> boxes = answer_boxes(QMessageBox::Ok, [&] { written = window->save_to(path); });
+    window->autosave_now();
+    const QString said = window->statusBar()->currentMessage();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    QVERIFY(!written);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
+    QCOMPARE(contents_of(path), saved);
+    QVERIFY(window->is_modified());
+    QVERIFY2(said.startsWith(QStringLiteral("Changes are not being saved aside: ")), qPrintable(said));
+    // No cut autosave either, to be offered after a crash as the worksheet.
+    QVERIFY(QDir(autosave_directory()).entryList({"autosave-*.dmmws.csv"}, QDir::Files).isEmpty());
     close_discarding(window);
 }
 
