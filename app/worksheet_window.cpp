@@ -601,7 +601,7 @@ std::vector<WorksheetWindow*> WorksheetWindow::offer_recovery(QWidget* message_p
         const QString question =
             origin.path.isEmpty()
                 ? QStringLiteral("Recover the unsaved worksheet from %1?").arg(when)
-                : QStringLiteral("Recover the unsaved changes to %1 from %2? The worksheet is %3.")
+                : QStringLiteral("Recover the unsaved changes to %1 from %2? Its worksheet file is %3.")
                       .arg(QFileInfo(origin.path).fileName(), when, QDir::toNativeSeparators(origin.path));
         const auto answer = QMessageBox::question(message_parent, "Recover worksheet", question,
                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
