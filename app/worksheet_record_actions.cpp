@@ -36,13 +36,6 @@ QString suggested_record_path(const QString& worksheet_path, const std::string& 
     return file.dir().filePath(file.completeBaseName() + QStringLiteral("-record.") + extension);
 }
 
-bool same_file(const QString& first, const QString& second) {
-    if (first.isEmpty() || second.isEmpty()) return false;
-    const QFileInfo a(first), b(second);
-    if (a.exists() && b.exists()) return a.canonicalFilePath() == b.canonicalFilePath();
-    return a.absoluteFilePath() == b.absoluteFilePath();
-}
-
 }  // namespace
 
 QString WorksheetWindow::record_file_name() const {
@@ -138,14 +131,31 @@ void WorksheetWindow::print_record() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle("Print record");
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!render_record(printer)) return;
+    print_record_on(printer);
+}
+
+bool WorksheetWindow::print_record_on(QPrinter& printer) {
+    // Printed to a file, the printer writes it itself: the same files are refused as for an export.
+    const QString file = printer.outputFileName();
+    std::optional<QString> refused = unwritable_file_reason(file);
+    if (!refused && same_file(file, file_path_)) refused = QStringLiteral("it is the worksheet's own file");
+    if (!file.isEmpty() && refused) {
+        QMessageBox::critical(
+            this, "Record not printed",
+            QStringLiteral("The record could not be printed to %1: %2. The worksheet is unchanged.")
+                .arg(QDir::toNativeSeparators(file), *refused));
+        return false;
+    }
+    if (!render_record(printer)) return false;
     if (printer.printerState() == QPrinter::Error) {
         const QString target = printer.outputFileName().isEmpty()
                                    ? printer.printerName()
                                    : QDir::toNativeSeparators(printer.outputFileName());
         QMessageBox::critical(this, "Record not printed",
                               QStringLiteral("The record could not be printed on %1.").arg(target));
+        return false;
     }
+    return true;
 }
 
 }  // namespace dmm

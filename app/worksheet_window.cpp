@@ -1,5 +1,6 @@
 #include "app/worksheet_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -47,6 +48,19 @@ const QString kFileFilter = QStringLiteral("Worksheets (*.csv);;All files (*)");
 // What read_worksheet_file reads from a file's bytes, or refuses.
 Worksheet worksheet_of(const QByteArray& bytes) {
     return read_worksheet_file(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// Reads a worksheet file's bytes, or says why it cannot be one; Open and recovery check alike.
+std::optional<QString> read_worksheet_bytes(const QString& path, QByteArray& bytes) {
+    const QString too_large = QStringLiteral("it is too large for a worksheet");
+    const QFileInfo info(path);
+    if (!info.isFile()) return QStringLiteral("it is not a file");
+    if (info.size() > kMaximumWorksheetBytes) return too_large;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    bytes = file.read(kMaximumWorksheetBytes + 1);
+    if (bytes.size() > kMaximumWorksheetBytes) return too_large;  // it grew since it was looked at
+    return std::nullopt;
 }
 
 QString display_name_of(const std::string& instrument_key) {
@@ -485,6 +499,11 @@ bool WorksheetWindow::save_as() {
 
 bool WorksheetWindow::save_to(const QString& path) {
     apply_header_fields();
+    if (changed_since_read_or_written(path)) {
+        const ChangedFileAnswer answer = ask_about_changed_file(path);
+        if (answer == ChangedFileAnswer::save_elsewhere) return save_as();
+        if (answer == ChangedFileAnswer::cancel) return false;
+    }
     const std::string text = worksheet_file_text(model->worksheet());
     if (const std::optional<QString> reason = write_whole_file(path, text)) {
         QMessageBox::critical(
@@ -495,11 +514,37 @@ bool WorksheetWindow::save_to(const QString& path) {
         return false;
     }
     file_path_ = path;
+    file_stamp_ = stamp_of(text);
     model->set_modified(false);
+    // The copy aside is older than the file now: a crash must not offer it as unsaved work.
+    autosave_.discard();
     autosaved_changes_ = changes_;
     update_title();
     statusBar()->showMessage(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)), 5000);
     return true;
+}
+
+bool WorksheetWindow::changed_since_read_or_written(const QString& path) const {
+    if (!same_file(path, file_path_)) return false;
+    // Attached to a file it never read (a recovered copy that does not say what the file held).
+    if (!file_stamp_) return QFileInfo::exists(path);
+    return file_differs(path, *file_stamp_);
+}
+
+WorksheetWindow::ChangedFileAnswer WorksheetWindow::ask_about_changed_file(const QString& path) {
+    QMessageBox box(QMessageBox::Warning, "Worksheet changed on disk",
+                    QStringLiteral("%1 has changed since this window last read or wrote it: another window "
+                                   "or program has saved it. Overwrite it with this worksheet?")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setInformativeText(QDir::toNativeSeparators(path));
+    box.button(QMessageBox::Yes)->setText("&Overwrite");
+    box.button(QMessageBox::Save)->setText("Save &As…");
+    box.setDefaultButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes) return ChangedFileAnswer::overwrite;
+    if (answer == QMessageBox::Save) return ChangedFileAnswer::save_elsewhere;
+    return ChangedFileAnswer::cancel;
 }
 
 WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* message_parent) {
@@ -509,12 +554,8 @@ WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* messag
             QStringLiteral("%1 could not be opened: %2").arg(QDir::toNativeSeparators(path), reason));
         return nullptr;
     };
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("it is not a file"));
-    if (QFileInfo(path).size() > kMaximumWorksheetBytes)
-        return fail(QStringLiteral("it is too large for a worksheet"));
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-    const QByteArray bytes = file.read(kMaximumWorksheetBytes + 1);
+    QByteArray bytes;
+    if (const std::optional<QString> reason = read_worksheet_bytes(path, bytes)) return fail(*reason);
     Worksheet worksheet;
     try {
         worksheet = worksheet_of(bytes);
@@ -522,6 +563,7 @@ WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* messag
         return fail(QString::fromUtf8(error.what()));
     }
     auto* window = new WorksheetWindow(std::move(worksheet), QFileInfo(path).absoluteFilePath());
+    window->file_stamp_ = stamp_of(bytes);
     window->show();
     return window;
 }
@@ -536,30 +578,40 @@ void WorksheetWindow::open() {
 std::vector<WorksheetWindow*> WorksheetWindow::offer_recovery(QWidget* message_parent) {
     std::vector<WorksheetWindow*> windows;
     for (const OrphanedAutosave& autosave : orphaned_autosaves()) {
+        // Nothing is deleted that could not be recovered: such a copy stays where it is.
+        const auto keep = [&](const QString& reason) {
+            QMessageBox::warning(message_parent, "Worksheet not recovered",
+                                 QStringLiteral("The autosave %1 cannot be recovered: %2. It is kept.")
+                                     .arg(QDir::toNativeSeparators(autosave.path), reason));
+        };
+        QByteArray bytes;
+        if (const std::optional<QString> reason = read_worksheet_bytes(autosave.path, bytes)) {
+            keep(*reason);
+            continue;
+        }
+        Worksheet worksheet;
+        try {
+            worksheet = worksheet_of(bytes);
+        } catch (const std::exception& error) {
+            keep(QString::fromUtf8(error.what()));
+            continue;
+        }
+        const AutosaveOrigin origin = autosave_origin(bytes);
         const QString when = QLocale().toString(autosave.saved, QLocale::ShortFormat);
-        const auto answer =
-            QMessageBox::question(message_parent, "Recover worksheet",
-                                  QStringLiteral("Recover the unsaved worksheet from %1?").arg(when),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const QString question =
+            origin.path.isEmpty()
+                ? QStringLiteral("Recover the unsaved worksheet from %1?").arg(when)
+                : QStringLiteral("Recover the unsaved changes to %1 from %2? Its worksheet file is %3.")
+                      .arg(QFileInfo(origin.path).fileName(), when, QDir::toNativeSeparators(origin.path));
+        const auto answer = QMessageBox::question(message_parent, "Recover worksheet", question,
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes) {
-            QFile file(autosave.path);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.read(kMaximumWorksheetBytes + 1);
-                try {
-                    Worksheet worksheet = worksheet_of(bytes);
-                    auto* window = new WorksheetWindow(std::move(worksheet));
-                    window->model->set_modified(true);
-                    window->autosave_now();
-                    window->show();
-                    windows.push_back(window);
-                } catch (const std::exception& error) {
-                    QMessageBox::warning(
-                        message_parent, "Worksheet not recovered",
-                        QStringLiteral("The autosave %1 could not be read: %2")
-                            .arg(QDir::toNativeSeparators(autosave.path), QString::fromUtf8(error.what())));
-                    continue;  // left in place: nothing is deleted that could not be recovered
-                }
-            }
+            auto* window = new WorksheetWindow(std::move(worksheet), origin.path);
+            window->file_stamp_ = origin.stamp;
+            window->model->set_modified(true);
+            window->autosave_now();
+            window->show();
+            windows.push_back(window);
         }
         QFile::remove(autosave.path);
         QFile::remove(autosave.path + QStringLiteral(".lock"));
@@ -571,15 +623,19 @@ void WorksheetWindow::autosave_now() {
     if (!model->is_modified()) return;
     if (changes_ == autosaved_changes_ && QFileInfo::exists(autosave_.path())) return;
     // The name is taken at the first autosave, not when the window opens: taking it writes a lock file
-    // to disk and waits for it, which a window with nothing to save yet need not do. A directory that
-    // gives no name once is not searched again every 30 s.
-    if (!autosave_slot_sought_) {
-        autosave_slot_sought_ = true;
-        autosave_ = AutosaveSlot::acquire();
+    // to disk, which a window with nothing to save yet need not do.
+    const QByteArray bytes =
+        autosave_contents(worksheet_file_text(model->worksheet()), {file_path_, file_stamp_});
+    if (const std::optional<QString> reason = autosave_.write(bytes)) {
+        if (!autosave_failure_said_)
+            statusBar()->showMessage(QStringLiteral("Changes are not being saved aside: %1").arg(*reason));
+        autosave_failure_said_ = true;
+        return;
     }
-    const std::string text = worksheet_file_text(model->worksheet());
-    if (autosave_.write(QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
-        autosaved_changes_ = changes_;
+    if (autosave_failure_said_)
+        statusBar()->showMessage(QStringLiteral("Changes are saved aside again."), 5000);
+    autosave_failure_said_ = false;
+    autosaved_changes_ = changes_;
 }
 
 void WorksheetWindow::closeEvent(QCloseEvent* event) {

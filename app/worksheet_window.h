@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/file_stamp.h"
 #include "app/worksheet_autosave.h"
 #include "records/row_writers.h"
 #include "worksheet/worksheet.h"
@@ -19,6 +20,7 @@
 class QAction;
 class QBoxLayout;
 class QPagedPaintDevice;
+class QPrinter;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -49,8 +51,9 @@ class WorksheetWindow : public QMainWindow {
     // Opens the file in a new window; a file that cannot be read gives a message box naming it and no
     // window.
     static WorksheetWindow* open_file(const QString& path, QWidget* message_parent);
-    // Each autosave left by a run that did not end normally, offered back with a question; the ones
-    // recovered open in windows (unsaved), the ones declined are deleted.
+    // Each autosave left by a run that did not end normally, offered back with a question naming the
+    // worksheet file it belongs to, if any; the ones recovered open in windows (unsaved, attached to
+    // that file), the ones declined are deleted. One that cannot be read or is too large is kept.
     static std::vector<WorksheetWindow*> offer_recovery(QWidget* message_parent);
 
     const Worksheet& worksheet() const;
@@ -64,10 +67,15 @@ class WorksheetWindow : public QMainWindow {
     void adopt_ambient_temperature(const std::string& temperature);
 
     // File actions; false when nothing was written (an error was shown, or the dialog was cancelled).
+    // Before overwriting the window's own file, checks that it still holds what the window last read
+    // or wrote; when another window or program has written it since, asks whether to overwrite it,
+    // save elsewhere or cancel.
     bool save();
     bool save_as();
     bool save_to(const QString& path);
     void open();
+    // Saves the unsaved changes aside; a failure is said once in the status bar, and the next call
+    // tries again.
     void autosave_now();
     const AutosaveSlot& autosave_slot() const { return autosave_; }
 
@@ -79,6 +87,8 @@ class WorksheetWindow : public QMainWindow {
     bool export_pdf();
     bool export_pdf_to(const QString& path);
     void print_record();
+    // Prints on the printer the print dialog set up; false (with a message) when nothing was printed.
+    bool print_record_on(QPrinter& printer);
     // The html record laid out on the device's pages; false (with a message) when the header's
     // decision fields are refused.
     bool render_record(QPagedPaintDevice& device);
@@ -138,7 +148,13 @@ class WorksheetWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    enum class ChangedFileAnswer { overwrite, save_elsewhere, cancel };
+
     QWidget* create_header();
+    // Whether path is the window's file and another window or program has written it since this
+    // window last read or wrote it.
+    bool changed_since_read_or_written(const QString& path) const;
+    ChangedFileAnswer ask_about_changed_file(const QString& path);
     // Writes bytes to path through a temporary file, so that an existing file stays whole on an
     // error; false after a message naming the file. what names the record in the messages.
     bool write_export(const QString& path, const QByteArray& bytes, const QString& what);
@@ -152,10 +168,11 @@ class WorksheetWindow : public QMainWindow {
     void mark_field(QWidget* field, bool invalid);
 
     QString file_path_;
+    std::optional<FileStamp> file_stamp_;  // file_path_ as this window last read or wrote it
     AutosaveSlot autosave_;
-    bool autosave_slot_sought_ = false;  // a window looks for a free name once
-    quint64 changes_ = 0;                // model changes so far
-    quint64 autosaved_changes_ = 0;      // the count the autosave file holds
+    bool autosave_failure_said_ = false;  // since the last autosave that was written
+    quint64 changes_ = 0;                 // model changes so far
+    quint64 autosaved_changes_ = 0;       // the count the autosave file holds
     std::optional<QString> header_problem_;
     std::optional<Qt::Orientation> splitter_sized_for_;  // the sizes are set once per orientation
 };
