@@ -1,5 +1,6 @@
-// The worksheet's record from the window: the csv dmm-verify writes for the saved worksheet, and its
-// html page printed or laid out as an A4 PDF. Both come from worksheet_record(), so the window and
+// The worksheet's record from the window: the csv dmm-verify writes for the saved worksheet (with the
+// spreadsheet choices of --delimiter, --decimal-comma and --bom), and its html page printed or laid
+// out as an A4 PDF. Both come from worksheet_record(), so the window and
 // `dmm-verify --format csv|html` over the saved file agree.
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTextDocument>
 
+#include "app/csv_record_dialog.h"
 #include "app/qt_text.h"
 #include "app/whole_file.h"
 #include "app/worksheet_model.h"
@@ -42,10 +44,10 @@ QString WorksheetWindow::record_file_name() const {
     return file_path_.isEmpty() ? QStringLiteral("worksheet") : QFileInfo(file_path_).fileName();
 }
 
-std::optional<std::string> WorksheetWindow::record_text(OutputFormat format) {
+std::optional<std::string> WorksheetWindow::record_text(const RecordSettings& settings) {
     apply_header_fields();
     try {
-        return worksheet_record(model->worksheet(), format, record_file_name().toStdString());
+        return worksheet_record(model->worksheet(), settings, record_file_name().toStdString());
     } catch (const std::exception& error) {
         QMessageBox::critical(
             this, "No record",
@@ -71,6 +73,9 @@ bool WorksheetWindow::write_export(const QString& path, const QByteArray& bytes,
 }
 
 bool WorksheetWindow::export_csv_record() {
+    CsvRecordDialog choices(csv_record_choices, this);
+    if (choices.exec() != QDialog::Accepted) return false;
+    csv_record_choices = choices.choices();
     const QString path = QFileDialog::getSaveFileName(
         this, "Export CSV record", suggested_record_path(file_path_, instrument_key(), QStringLiteral("csv")),
         QStringLiteral("CSV files (*.csv);;All files (*)"));
@@ -79,14 +84,16 @@ bool WorksheetWindow::export_csv_record() {
 }
 
 bool WorksheetWindow::export_csv_record_to(const QString& path) {
-    const std::optional<std::string> csv = record_text(OutputFormat::csv);
+    RecordSettings settings = csv_record_choices;
+    settings.format = OutputFormat::csv;
+    const std::optional<std::string> csv = record_text(settings);
     if (!csv) return false;
     return write_export(path, QByteArray(csv->data(), static_cast<qsizetype>(csv->size())),
                         QStringLiteral("CSV record"));
 }
 
 bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
-    const std::optional<std::string> html = record_text(OutputFormat::html);
+    const std::optional<std::string> html = record_text(RecordSettings{.format = OutputFormat::html});
     if (!html) return false;
     QTextDocument document;
     document.setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/csv_record_dialog.h"
 #include "app/file_stamp.h"
 #include "app/worksheet_autosave.h"
 #include "records/row_writers.h"
@@ -82,6 +83,8 @@ class WorksheetWindow : public QMainWindow {
     // The worksheet's record as dmm-verify writes it for the saved file (worksheet_record_actions.cpp).
     // Each export asks for a file and writes it whole or not at all; false when nothing was written
     // (an error was shown, or the dialog was cancelled).
+    // The csv record asks for its spreadsheet choices first (CsvRecordDialog) and keeps them for the
+    // next export; export_csv_record_to writes with the choices kept.
     bool export_csv_record();
     bool export_csv_record_to(const QString& path);
     bool export_pdf();
@@ -141,6 +144,8 @@ class WorksheetWindow : public QMainWindow {
     QAction* delete_rows_action = nullptr;
 
     QTimer autosave_timer;
+    // The csv record's delimiter, decimal comma and byte-order mark: at first what the locale expects.
+    RecordSettings csv_record_choices = csv_record_defaults();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -158,8 +163,8 @@ class WorksheetWindow : public QMainWindow {
     // Writes bytes to path through a temporary file, so that an existing file stays whole on an
     // error; false after a message naming the file. what names the record in the messages.
     bool write_export(const QString& path, const QByteArray& bytes, const QString& what);
-    // The record in the format, or no value after a message saying why there is none.
-    std::optional<std::string> record_text(OutputFormat format);
+    // The record in the settings' format, or no value after a message saying why there is none.
+    std::optional<std::string> record_text(const RecordSettings& settings);
     void create_actions();
     void show_header(const WorksheetHeader& header);
     void update_title();

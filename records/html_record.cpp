@@ -4,12 +4,15 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "calculator/number_text.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
 #include "presentation/conformity_texts.h"
+#include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "specifications/text_format.h"
+#include "tabular/text_encoding.h"
 #include "text/utf8.h"
 
 namespace dmm {
@@ -87,6 +90,19 @@ std::string_view outcome_text(const RecordPoint& point) {
     return verdict_name(point.evaluation->verdict());
 }
 
+// True when a spreadsheet that the page's tables are pasted into (or that opens the page) would take
+// the text for a formula: after the blanks html drops, it starts like one and is no number.
+bool formula_in_a_spreadsheet(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\n\r\f");
+    if (start == std::string_view::npos || !looks_like_formula(text.substr(start))) return false;
+    try {
+        parse_number(text, "cell");
+        return false;
+    } catch (const InvalidValueError&) {
+        return true;
+    }
+}
+
 void element(std::string& page, std::string_view tag, std::string_view text,
              std::string_view css_class = {}) {
     page += '<';
@@ -97,6 +113,8 @@ void element(std::string& page, std::string_view tag, std::string_view text,
         page += '"';
     }
     page += '>';
+    // An invisible word joiner first keeps such a text a text there.
+    if (formula_in_a_spreadsheet(text)) page += "\xE2\x81\xA0";
     append_html_escaped(page, text);
     page += "</";
     page += tag;

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "calculator/number_text.h"
 #include "planning/decimal_text.h"
 #include "presentation/conformity_texts.h"
 #include "records/html_record.h"
+#include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "tabular/byte_source.h"
 #include "tabular/text_encoding.h"
@@ -206,6 +208,21 @@ class TableWriter : public RowWriter {
     std::size_t range_width_ = display_width("RANGE");
 };
 
+// The csv's columns, in order. The texts as the table shows them come first (the engine's verdict is
+// named for what it is: the rule's decision may reject a reading the specification passes), then the
+// typed values and the results as numbers, the conformity decision, and the uncertainty inputs.
+constexpr std::string_view kCsvColumns[] = {
+    "file", "line", "instrument", "function", "range", "unit", "specification_verdict",
+    "specification_minimum", "specification_maximum", "total_error", "difference", "warnings", "error",
+    // The typed values, then the results as plain numbers in value_unit.
+    "reference", "reading", "temperature", "frequency", "specification_minimum_value",
+    "specification_maximum_value", "total_error_value", "difference_value", "reading_minimum",
+    "reading_maximum", "percent_of_tolerance", "value_unit", "tur", "decision", "risk",
+    "global_false_accept_risk", "global_false_reject_risk", "decision_rule", "reference_uncertainty",
+    "coverage_factor", "resolution"};
+// An error row fills the columns up to its message.
+constexpr std::size_t kCsvErrorColumn = 12;
+
 class CsvWriter : public RowWriter {
   public:
     explicit CsvWriter(OutputBuffer& out, const RecordSettings& settings)
@@ -218,15 +235,8 @@ class CsvWriter : public RowWriter {
         if (header_written_) return;
         header_written_ = true;
         if (byte_order_mark_) out_ += "\xEF\xBB\xBF";
-        constexpr std::string_view kColumns[] = {
-            "file", "line", "instrument", "function", "range", "unit", "verdict", "minimum", "maximum",
-            "total_error", "difference", "warnings", "error",
-            // The typed texts, then the values as plain numbers in value_unit.
-            "reference", "reading", "temperature", "frequency", "minimum_value", "maximum_value",
-            "total_error_value", "difference_value", "reading_minimum", "reading_maximum",
-            "percent_of_tolerance", "value_unit", "tur", "decision", "risk"};
-        for (const std::string_view column : kColumns) {
-            if (column != kColumns[0]) out_ += delimiter_;
+        for (const std::string_view column : kCsvColumns) {
+            if (column != kCsvColumns[0]) out_ += delimiter_;
             out_ += column;
         }
         out_ += '\n';
@@ -249,17 +259,18 @@ class CsvWriter : public RowWriter {
         if (!row.texts) {
             // An error row has its message and nothing else: the row may not have been read far enough
             // for its other cells to be its own.
-            empty_fields(text, 6);
+            empty_fields(text, kCsvErrorColumn - 6);
             field(text, row.error);
-            empty_fields(text, 15);
+            empty_fields(text, std::size(kCsvColumns) - kCsvErrorColumn - 1);
             text += '\n';
             out_.row_done();
             return;
         }
+        // The engine's own texts of its values: a sign, digits and a unit, never a formula.
         for (const std::string* value :
              {&row.texts->minimum, &row.texts->maximum, &row.texts->total_error, &row.texts->difference}) {
             text += delimiter_;
-            field(text, *value);
+            append_csv_field(text, *value, delimiter_);
         }
         // The warning sentences, one per line inside the field; empty when there are none.
         warnings_.clear();
@@ -275,10 +286,8 @@ class CsvWriter : public RowWriter {
 
         const TypedValues& values = row.point->values;
         for (const std::string* typed :
-             {&values.reference, &values.reading, &values.temperature, &values.frequency}) {
-            text += delimiter_;
-            field(text, *typed);
-        }
+             {&values.reference, &values.reading, &values.temperature, &values.frequency})
+            typed_value(text, *typed);
         const TestPointEvaluation& evaluation = *row.evaluation;
         const AccuracyResult& result = evaluation.result;
         const double factor = evaluation.unit_factor;
@@ -298,6 +307,22 @@ class CsvWriter : public RowWriter {
         if (const std::optional<Decision> decision = evaluation.decision())
             field(text, decision_text(*decision));
         optional_number(text, conformity ? specific_risk(*conformity) : std::nullopt);
+        // The global risks as jsonl gives them: with an in-tolerance probability, on rows with conformity.
+        const bool global = conformity && conformity->global_false_accept_risk;
+        optional_number(text, global ? conformity->global_false_accept_risk : std::nullopt);
+        optional_number(text, global ? conformity->global_false_reject_risk : std::nullopt);
+        text += delimiter_;
+        if (conformity) {
+            // A run has one rule or a few: its text is made again only when the rule changes.
+            if (!rule_text_ || evaluation.rule != rule_) {
+                rule_ = evaluation.rule;
+                rule_text_ = decision_rule_text(rule_);
+            }
+            field(text, *rule_text_);
+        }
+        for (const std::string* typed :
+             {&row.point->reference_uncertainty, &row.point->coverage_factor, &row.point->resolution})
+            typed_value(text, *typed);
         text += '\n';
         out_.row_done();
     }
@@ -305,12 +330,35 @@ class CsvWriter : public RowWriter {
     void finish(const Tally&) override {}
 
   private:
+    // A text cell: one that looks like a formula gets an apostrophe first, so a spreadsheet shows it
+    // as typed instead of evaluating it.
     void field(OutputBuffer& text, std::string_view value) const {
-        append_csv_field(text, value, delimiter_);
+        append_csv_text_field(text, value, delimiter_);
     }
 
     void empty_fields(OutputBuffer& text, std::size_t count) const {
         for (std::size_t i = 0; i < count; ++i) text += delimiter_;
+    }
+
+    // A typed value: the number the tool reads from it (a typed "1,5" is 1.5), written as the result
+    // columns are, with the chosen decimal mark, so that a spreadsheet takes it for that number; a cell
+    // that is no finite number stays the text typed. Blank stays empty.
+    void typed_value(OutputBuffer& text, const std::string& typed) {
+        if (is_blank(typed)) {
+            text += delimiter_;
+            return;
+        }
+        std::optional<double> number;
+        try {
+            number = parse_number(typed, "value");
+        } catch (const InvalidValueError&) {
+        }
+        if (number && std::isfinite(*number)) {
+            value_in_unit(text, *number, 1.0);
+        } else {
+            text += delimiter_;
+            field(text, typed);
+        }
     }
 
     // A number as the shortest text that reads back to it, "inf", "-inf" or "nan" when it is not
@@ -384,6 +432,8 @@ class CsvWriter : public RowWriter {
     bool header_written_ = false;
     std::string warnings_;
     std::string decimal_text_;
+    DecisionRule rule_;
+    std::optional<std::string> rule_text_;
 };
 
 class JsonLinesWriter : public RowWriter {

@@ -21,9 +21,9 @@ enum class OutputFormat { table, csv, jsonl, html };
 // How the records are written, as the command line sets it.
 struct RecordSettings {
     OutputFormat format = OutputFormat::table;
-    char delimiter = ',';          // csv
-    bool decimal_comma = false;    // csv: the plain numbers with a decimal comma
-    bool byte_order_mark = false;  // csv: a UTF-8 byte-order mark first
+    char delimiter = ',';                                        // csv
+    bool decimal_comma = false;                                  // csv: every number with a decimal comma
+    bool byte_order_mark = false;                                // csv: a UTF-8 byte-order mark first
     std::vector<std::pair<std::string, std::string>> meta = {};  // html: header fields, in order
     DecisionDefaults decisions = {};  // the run's rule, statement and in-tolerance probability
 };
@@ -43,7 +43,9 @@ class RowWriter {
 //   risk columns when the run decides conformity (a rule, statement or prior other than the defaults,
 //   or a first file with uncertainty or rule columns).
 // csv: a header row and one row per input row, quoted as RFC 4180 asks with the chosen delimiter; the
-//   texts, then the typed values and the results as plain numbers.
+//   texts, then the typed values as the numbers read and the results as plain numbers, the decision
+//   with its risks and rule, and the uncertainty inputs. Every number has the chosen decimal mark, and
+//   a text that a spreadsheet would evaluate as a formula gets an apostrophe first.
 // jsonl: one JSON object per row, with every field of the result and the window's texts, the reading
 //   limits and the conformity decision.
 // html: a printable calibration record (records/html_record.h).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "text/utf8.h"
 
@@ -184,6 +185,20 @@ void append_csv_field(OutputBuffer& out, std::string_view text, char delimiter) 
     }
     *p++ = '"';
     out.commit(p);
+}
+
+bool looks_like_formula(std::string_view text) {
+    if (text.empty() || text == "-") return false;
+    return std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void append_csv_text_field(OutputBuffer& out, std::string_view text, char delimiter) {
+    if (!looks_like_formula(text)) {
+        append_csv_field(out, text, delimiter);
+        return;
+    }
+    // The apostrophe goes inside the quotes the field may need: the field is one text either way.
+    append_csv_field(out, "'" + std::string(text), delimiter);
 }
 
 void append_single_line(OutputBuffer& out, std::string_view text) {

@@ -40,6 +40,14 @@ class JsonNumberCache {
 // break or blanks at either end; as it stands otherwise.
 void append_csv_field(OutputBuffer& out, std::string_view text, char delimiter = ',');
 
+// True when a spreadsheet opening the text as a cell would take it for a formula: it starts with =, +,
+// -, @, a tab or a carriage return. A lone "-" is no formula anywhere and stays plain.
+bool looks_like_formula(std::string_view text);
+
+// A text cell of a csv meant for spreadsheets: append_csv_field, with an apostrophe first when the text
+// looks like a formula, so that it arrives as the text it is instead of being evaluated.
+void append_csv_text_field(OutputBuffer& out, std::string_view text, char delimiter = ',');
+
 // The text on one line and safe to show in a terminal: control characters (line breaks, tabs, ESC,
 // BEL, DEL and the C1 controls U+0080 to U+009F) become blanks, and each byte that is not UTF-8
 // becomes U+FFFD, so that no byte of the input can start a terminal's control sequence.

@@ -25,8 +25,11 @@ std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const W
 }
 
 std::string worksheet_record(const Worksheet& worksheet, OutputFormat format, std::string_view file_name) {
-    RecordSettings settings;
-    settings.format = format;
+    return worksheet_record(worksheet, RecordSettings{.format = format}, file_name);
+}
+
+std::string worksheet_record(const Worksheet& worksheet, RecordSettings settings,
+                             std::string_view file_name) {
     settings.meta = worksheet_record_fields(worksheet.header);
     // The rows carry the rule and the statement; the in-tolerance probability is the run's.
     settings.decisions = worksheet_decisions(worksheet.header);

@@ -21,5 +21,9 @@ std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const W
 // column and the html's title name. InvalidValueError when the header's decision fields are refused.
 std::string worksheet_record(const Worksheet& worksheet, OutputFormat format,
                              std::string_view file_name = "worksheet");
+// The same with the settings' format and csv choices (delimiter, decimal comma, byte-order mark); its
+// header fields and decision defaults are the worksheet's.
+std::string worksheet_record(const Worksheet& worksheet, RecordSettings settings,
+                             std::string_view file_name = "worksheet");
 
 }  // namespace dmm

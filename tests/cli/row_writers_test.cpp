@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calculator/number_text.h"
@@ -22,8 +23,11 @@
 #include "planning/reading_limits.h"
 #include "presentation/conformity_texts.h"
 #include "records/html_record.h"
+#include "records/verify_input.h"
 #include "specifications/registry.h"
+#include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
+#include "tabular/text_encoding.h"
 #include "tests/cli/csv_rows.h"
 
 namespace dmm {
@@ -254,7 +258,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
         EXPECT_EQ(batch.out.starts_with("\xEF\xBB\xBF"), test.byte_order_mark);
         const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, test.delimiter);
         ASSERT_EQ(rows.size(), 7u);
-        ASSERT_EQ(rows[0].size(), 28u);
+        ASSERT_EQ(rows[0].size(), 34u);
         EXPECT_EQ(rows[0][0], "file");
         EXPECT_EQ(rows[0][12], "error");
         EXPECT_EQ(rows[0][27], "risk");
@@ -269,7 +273,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             return parse_number(text, name);
         };
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].size(), 28u);
+            EXPECT_EQ(rows[i].size(), 34u);
             EXPECT_EQ(rows[i][0], path);
         }
 
@@ -283,13 +287,13 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             const std::string& unit = rows[i][column("value_unit")];
             const double factor = unit == "mV" ? 1e-3 : unit == "kΩ" ? 1e3 : 1.0;
             EXPECT_EQ(rows[i][column("value_unit")], row["input_unit"].toString().toStdString());
-            for (const auto& [csv_name, json_name] :
-                 std::vector<std::pair<std::string, QString>>{{"minimum_value", "minimum_value"},
-                                                              {"maximum_value", "maximum_value"},
-                                                              {"total_error_value", "total_error"},
-                                                              {"difference_value", "difference"},
-                                                              {"reading_minimum", "reading_minimum"},
-                                                              {"reading_maximum", "reading_maximum"}}) {
+            for (const auto& [csv_name, json_name] : std::vector<std::pair<std::string, QString>>{
+                     {"specification_minimum_value", "minimum_value"},
+                     {"specification_maximum_value", "maximum_value"},
+                     {"total_error_value", "total_error"},
+                     {"difference_value", "difference"},
+                     {"reading_minimum", "reading_minimum"},
+                     {"reading_maximum", "reading_maximum"}}) {
                 if (!row.contains(json_name) || row[json_name].isNull()) {
                     EXPECT_EQ(rows[i][column(csv_name)], "") << csv_name;
                     continue;
@@ -321,10 +325,16 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
                 100 * std::abs(row["difference"].toDouble()) / row["total_error"].toDouble();
             EXPECT_EQ(number(i, "percent_of_tolerance"), percent);
         }
-        // The typed texts as typed, decimal mark and all.
-        EXPECT_EQ(rows[3][column("reference")], "100.02");
-        EXPECT_EQ(rows[3][column("reading")], "100.05");
+        // The typed values as the numbers they are, with the decimal mark asked for.
+        const std::string mark = test.decimal_comma ? "," : ".";
+        EXPECT_EQ(rows[3][column("reference")], "100" + mark + "02");
+        EXPECT_EQ(rows[3][column("reading")], "100" + mark + "05");
         EXPECT_EQ(rows[3][column("temperature")], "23");
+        EXPECT_EQ(rows[3][column("reference_uncertainty")], "0" + mark + "05");
+        EXPECT_EQ(number(1, "reference"), 1.50028);
+        EXPECT_EQ(number(1, "reference_uncertainty"), 0.00004);
+        EXPECT_EQ(rows[1][column("decision_rule")], "simple");
+        EXPECT_EQ(rows[2][column("decision_rule")], "guard:1");
         EXPECT_EQ(rows[3][column("decision")], "FAIL");
         EXPECT_EQ(rows[3][column("warnings")], "TUR 0.46:1 is below 4:1");
         EXPECT_EQ(rows[4][column("value_unit")], "kΩ");
@@ -345,8 +355,177 @@ TEST(Csv, KeepsTheDefaultOutputOfThePlainColumns) {
     EXPECT_EQ(line.substr(line.find("/points.csv,") + 1),
               "points.csv,2,KV7140,DC Voltage,4 V,V,PASS,1.499695000 V,1.500305000 V,± 305.000000 µV,"
               "-200.000000 µV,,,1.5002,1.5,23,,1.499695,1.500305,0.000305,-0.00019999999999997797,"
-              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,")
+              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,")
         << batch.out;
+}
+
+// Each typed value arrives in a spreadsheet as the number the tool read from it, in the decimal mark
+// of the file; what is no number stays the text typed, and text that a spreadsheet would evaluate
+// arrives as text.
+TEST(Csv, TypedValuesAreTheNumbersReadAndTextsNeverFormulas) {
+    const std::string header =
+        "instrument,function,range,unit,reference,reading,temperature,frequency,accuracy_only,"
+        "reference_uncertainty,coverage_factor,resolution\n";
+    struct Case {
+        std::string name;
+        std::string row;  // after the header
+        // column: the cell with a decimal point, and with a decimal comma
+        std::vector<std::tuple<std::string, std::string, std::string>> cells;
+    };
+    const std::vector<Case> cases = {
+        {"decimal comma typed, blanks and exponents",
+         "KV7140,DC Voltage,4 V,V,\"1,5002\", 1.5 ,\"31,5\",,,4e-5,2,1E-5\n",
+         {{"reference", "1.5002", "1,5002"},
+          {"reading", "1.5", "1,5"},
+          {"temperature", "31.5", "31,5"},
+          {"reference_uncertainty", "0.00004", "0,00004"},
+          {"coverage_factor", "2", "2"},
+          {"resolution", "0.00001", "0,00001"}}},
+        {"negative numbers stay numbers",
+         "KV7140,DC Voltage,4 V,V,-1.5002,-1.5,23,,,,,\n",
+         {{"reference", "-1.5002", "-1,5002"}, {"reading", "-1.5", "-1,5"}}},
+        {"a frequency read as a number",
+         "KV7140,AC Voltage,4 V,V,,2,23,1e3,,,,\n",
+         {{"frequency", "1000", "1000"}, {"reference", "", ""}}},
+        // A DC row does not read its frequency; an accuracy-only row not its reference.
+        {"texts typed where numbers go",
+         "KV7140,DC Voltage,4 V,V,abc,1.5,23,\"=HYPERLINK(\"\"http://x\"\")\",yes,,,\n",
+         {{"reference", "abc", "abc"},
+          {"frequency", "'=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"}}},
+        {"labels of an error row",
+         "=2+5,+cmd,-x,@V,1,1,23,,,,,\n",
+         {{"instrument", "'=2+5", "'=2+5"},
+          {"function", "'+cmd", "'+cmd"},
+          {"range", "'-x", "'-x"},
+          {"unit", "'@V", "'@V"},
+          {"specification_verdict", "ERROR", "ERROR"}}},
+        {"a carriage return first",
+         "KV7140,DC Voltage,4 V,V,1.5,1.5,23,\"\r=1\",,,,\n",
+         {{"frequency", "'\r=1", "'\r=1"}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const bool decimal_comma : {false, true}) {
+            const char delimiter = decimal_comma ? ';' : ',';
+            const BatchRun batch =
+                run_text(header + test.row, RecordSettings{.format = OutputFormat::csv,
+                                                           .delimiter = delimiter,
+                                                           .decimal_comma = decimal_comma});
+            const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, delimiter);
+            ASSERT_EQ(rows.size(), 2u) << batch.out;
+            for (const auto& [name, point, comma] : test.cells) {
+                const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+                ASSERT_NE(at, rows[0].end()) << name;
+                EXPECT_EQ(rows[1][static_cast<std::size_t>(at - rows[0].begin())],
+                          decimal_comma ? comma : point)
+                    << name << (decimal_comma ? " with a decimal comma" : "");
+            }
+        }
+    }
+
+    // The same rule for every text cell; a lone "-", standard input's name, is no formula.
+    for (const auto& [text, formula] : std::vector<std::pair<std::string, bool>>{{"=1", true},
+                                                                                 {"+1", true},
+                                                                                 {"-", false},
+                                                                                 {"-x", true},
+                                                                                 {"@x", true},
+                                                                                 {"\tx", true},
+                                                                                 {"\rx", true},
+                                                                                 {"", false},
+                                                                                 {" =1", false},
+                                                                                 {"'=1", false},
+                                                                                 {"a=1", false}})
+        EXPECT_EQ(looks_like_formula(text), formula) << text;
+    // A file named like a formula, and standard input.
+    for (const std::string_view name : {"=1+1.csv", "-"}) {
+        MemorySource source("instrument,function,range,reading\nKV7140,DC Voltage,4 V,1\n");
+        OutputBuffer out(-1);
+        const std::unique_ptr<RowWriter> writer =
+            make_row_writer(RecordSettings{.format = OutputFormat::csv}, out);
+        Tally tally;
+        verify_input(source, name, false, {}, *writer, tally);
+        const std::vector<std::vector<std::string>> rows = csv_rows(std::string(out.text()), ',');
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], name == "-" ? "-" : "'=1+1.csv");
+    }
+}
+
+// A csv reader filtering one column cannot accept a reading the decision rule rejected: the engine's
+// verdict is named for what it is, and the rule's decision stands in its own column with the rule.
+TEST(Csv, NamesTheSpecificationVerdictApartFromTheDecision) {
+    const BatchRun batch =
+        run_text(std::string(kConformityHeader) + "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,guard,\n",
+                 RecordSettings{.format = OutputFormat::csv});
+    const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, ',');
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string>& names = rows[0];
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return contains(name, "verdict"); }),
+              1);
+    const auto cell = [&](std::string_view name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(at, names.end()) << name;
+        return at == names.end() ? std::string() : rows[1][static_cast<std::size_t>(at - names.begin())];
+    };
+    EXPECT_EQ(cell("specification_verdict"), "PASS");
+    EXPECT_EQ(cell("decision"), "FAIL");
+    EXPECT_EQ(cell("decision_rule"), "guard:1");
+    // The two intervals under names that say which is which: the references the reading accepts
+    // (reading ± total error), and the readings that pass for the reference.
+    EXPECT_EQ(cell("specification_minimum"), "1.499695000 V");
+    EXPECT_EQ(cell("specification_maximum"), "1.500305000 V");
+    EXPECT_EQ(cell("specification_minimum_value"), "1.499695");
+    EXPECT_EQ(cell("specification_maximum_value"), "1.500305");
+    EXPECT_GT(parse_number(cell("reading_minimum"), "reading_minimum"), 1.50028 - 0.000305);
+    for (const std::string_view old_name :
+         {"verdict", "minimum", "maximum", "minimum_value", "maximum_value"})
+        EXPECT_EQ(std::find(names.begin(), names.end(), old_name), names.end()) << old_name;
+}
+
+// With an in-tolerance probability the csv carries the global risks jsonl gives, as the same doubles.
+TEST(Csv, CarriesTheGlobalRisksOfJsonLines) {
+    const std::string csv = std::string(kConformityHeader) +
+                            "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,,\n"
+                            "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,guard,\n"
+                            "KV7140,DC Voltage,4 V,V,1.5002,1.5,23,,,\n"
+                            "KV7140,DC Voltage,5 V,V,1.5,1.5,23,,,\n";
+    for (const bool prior : {false, true}) {
+        SCOPED_TRACE(prior ? "--itp 0.95" : "no prior");
+        const DecisionDefaults decisions{.prior =
+                                             prior ? std::optional(in_tolerance_prior(0.95)) : std::nullopt};
+        const std::vector<std::vector<std::string>> rows =
+            csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv,
+                                                  .delimiter = ';',
+                                                  .decimal_comma = true,
+                                                  .decisions = decisions})
+                         .out,
+                     ';');
+        const std::vector<std::string> json = lines_of(
+            run_text(csv, RecordSettings{.format = OutputFormat::jsonl, .decisions = decisions}).out);
+        ASSERT_EQ(rows.size(), 5u);
+        ASSERT_EQ(json.size(), 4u);
+        const auto column = [&](std::string_view name) {
+            return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                            rows[0].begin());
+        };
+        ASSERT_LT(column("global_false_reject_risk"), rows[0].size());
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            const QJsonObject row = json_object(json[i]);
+            for (const std::string name : {"global_false_accept_risk", "global_false_reject_risk"}) {
+                const std::string& cell = rows[i + 1][column(name)];
+                if (!row.contains(QString::fromStdString(name))) {
+                    EXPECT_EQ(cell, "") << i << " " << name;
+                    continue;
+                }
+                EXPECT_FALSE(contains(cell, ".")) << cell;
+                EXPECT_EQ(parse_number(cell, name), row[QString::fromStdString(name)].toDouble())
+                    << i << name;
+            }
+        }
+        // Every row with a decision has them with a prior: the accepted, the rejected, the plain one.
+        for (const std::size_t i : {1u, 2u, 3u})
+            EXPECT_EQ(rows[i][column("global_false_accept_risk")].empty(), !prior) << i;
+    }
 }
 
 // The line from the code point at column on (µ and ± are two bytes but one column).
@@ -506,6 +685,28 @@ TEST(HtmlRecord, EscapesEveryTextAndRefersToNothingOutside) {
     EXPECT_TRUE(contains(page, "<b>simple</b>, binary statement: Simple acceptance"));
     EXPECT_TRUE(contains(page, "9 points: 4 PASS, 2 FAIL, 1 CALCULATED, 2 ERROR."));
     EXPECT_TRUE(contains(page, "Result: <span class=\"verdict fail\">FAIL</span>"));
+}
+
+// A table pasted from the page into a spreadsheet (or the page opened there) evaluates cells that look
+// like formulas: such texts get an invisible word joiner first, numbers stay numbers.
+TEST(HtmlRecord, NoTextBecomesAFormulaInASpreadsheet) {
+    const std::string joiner = "\xE2\x81\xA0";
+    RecordSettings settings{.format = OutputFormat::html};
+    settings.meta = {{"Technician", "=2+5"},
+                     {"Serial number", " =HYPERLINK(\"http://x\")"},
+                     {"Calibrator", "-3+4"},
+                     {"@x", "SN -1"}};
+    const std::string page = run_text(
+                                 "instrument,function,range,unit,reference,reading\n"
+                                 "KV7140,DC Voltage,4 V,V,-1.5002,-1.5\n",
+                                 settings)
+                                 .out;
+    for (const std::string_view cell :
+         {"=2+5</td>", " =HYPERLINK(&quot;http://x&quot;)</td>", "-3+4</td>", "@x</th>"})
+        EXPECT_TRUE(contains(page, joiner + std::string(cell))) << cell;
+    EXPECT_TRUE(contains(page, ">SN -1</td>"));
+    EXPECT_TRUE(contains(page, "\">-1.5002</td>")) << page;  // the typed numbers, as numbers
+    EXPECT_TRUE(contains(page, "\">-1.5</td>"));
 }
 
 TEST(HtmlRecord, EscapesBytesThatAreNotTextAndWritesNothingWithoutInput) {

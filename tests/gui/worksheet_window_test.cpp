@@ -448,8 +448,9 @@ void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
         answer_boxes(QMessageBox::Ok, [&] { QVERIFY(window.export_csv_record_to(csv_path)); });
     QVERIFY(boxes.isEmpty());
     const QByteArray saved = contents_of(worksheet_path);
-    const std::string expected = worksheet_record(
-        read_worksheet_file(std::string_view(saved.data(), saved.size())), OutputFormat::csv, "run.csv");
+    const std::string expected =
+        worksheet_record(read_worksheet_file(std::string_view(saved.data(), saved.size())),
+                         window.csv_record_choices, "run.csv");
     const QByteArray csv = contents_of(csv_path);
     QCOMPARE(csv, QByteArray::fromStdString(expected));
     QVERIFY(csv.contains("run.csv") && csv.contains("CONDITIONAL PASS") && csv.contains("FAIL"));

@@ -47,21 +47,24 @@ TEST(WorksheetRecord, CsvRecordCarriesTheWorksheetsOwnDecisions) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
     ASSERT_LT(column("decision"), header.size());
+    ASSERT_LT(column("specification_verdict"), header.size());
 
     for (const WorksheetRow& row : worksheet.rows) {
         ASSERT_TRUE(reader.next(record)) << row.reference;
         EXPECT_EQ(record.fields[column("file")], "run.csv");
         const WorksheetRowResult result = evaluate_worksheet_row(worksheet.header, row);
         if (!result.error.empty()) {
-            EXPECT_EQ(record.fields[column("verdict")], "ERROR");
+            EXPECT_EQ(record.fields[column("specification_verdict")], "ERROR");
             EXPECT_EQ(record.fields[column("error")], result.error);
         } else if (result.measured) {
             ASSERT_TRUE(result.evaluation->decision());
             EXPECT_EQ(record.fields[column("decision")], decision_text(*result.evaluation->decision()));
-            EXPECT_EQ(record.fields[column("verdict")], verdict_name(result.evaluation->verdict()));
+            EXPECT_EQ(record.fields[column("specification_verdict")],
+                      verdict_name(result.evaluation->verdict()));
         } else {
             // Not measured yet: the record has nothing to decide on.
-            EXPECT_EQ(record.fields[column("verdict")], "ERROR") << record.fields[column("error")];
+            EXPECT_EQ(record.fields[column("specification_verdict")], "ERROR")
+                << record.fields[column("error")];
         }
     }
     EXPECT_FALSE(reader.next(record));
