@@ -1,6 +1,9 @@
 #include "presentation/conformity_texts.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "specifications/text_format.h"
 
@@ -19,12 +22,16 @@ std::optional<double> specific_risk(const ConformityRecord& record) {
 std::string risk_percent_text(double probability) {
     const double percent = 100.0 * probability;
     if (std::isnan(percent)) return "—";
-    if (percent == 0.0) return "0 %";
+    // A risk is never shown as none: one too small for the double, or zero for want of an uncertainty,
+    // is still not known to be nothing.
     if (percent < 0.0001) return "< 0.0001 %";
-    if (percent >= 1.0) return format_fixed(percent, 1) + " %";
-    // Two significant digits: 0.52 has its first at the first decimal, 0.0031 at the third.
-    const int first_digit = static_cast<int>(std::floor(-std::log10(percent))) + 1;
-    return format_fixed(percent, first_digit + 1) + " %";
+    // Two significant digits below 1 %, found from the value as rounded to them, so that 0.0999 % reads
+    // "0.10 %" and 0.99996 % reads "1.0 %" rather than a third digit.
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, "%.1e", percent);
+    const int exponent = std::atoi(std::strchr(rounded, 'e') + 1);
+    if (exponent >= 0) return format_fixed(percent, 1) + " %";
+    return format_fixed(percent, 1 - exponent) + " %";
 }
 
 }  // namespace dmm

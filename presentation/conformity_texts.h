@@ -18,8 +18,9 @@ std::string tur_ratio_text(double tur);
 // None without a decision.
 std::optional<double> specific_risk(const ConformityRecord& record);
 
-// A probability as a percentage with the digits that matter: one decimal from 1 % ("10.6 %"), two
-// significant digits below ("0.52 %", "0.0031 %"), "< 0.0001 %" below that and "0 %" for none at all.
+// A probability as a percentage with the digits that matter: one decimal from 1 % ("10.6 %", "1.0 %"),
+// two significant digits below ("0.52 %", "0.0031 %") and "< 0.0001 %" below that, zero included: a
+// risk is never shown as none. Every record and window shows risks through here.
 std::string risk_percent_text(double probability);
 
 }  // namespace dmm

@@ -9,6 +9,7 @@
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
 #include "presentation/conformity_texts.h"
+#include "records/row_outcome.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "specifications/text_format.h"
@@ -36,12 +37,14 @@ th.field { font-weight: 600; color: #57606a; white-space: nowrap; }
 td.field { white-space: pre-wrap; }
 h2 { font-size: 15px; margin: 22px 0 6px; }
 table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; }
-col.line { width: 5.5em; } col.value { width: 7.5em; } col.unit { width: 4em; } col.limits { width: 13em; }
-col.decision { width: 10em; } col.tur { width: 5.5em; } col.risk { width: 7em; } col.tolerance { width: 10em; }
+col.line { width: 4em; } col.value { width: 6.5em; } col.unit { width: 3.5em; } col.limits { width: 11em; }
+col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 7em; } col.tolerance { width: 6.5em; }
 th, td { padding: 4px 8px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
 th { background: #f3f4f6; font-size: 12px; font-weight: 600; border-bottom: 1px solid #8c959f; }
 th.number, td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
-td.limits { white-space: nowrap; font-variant-numeric: tabular-nums; }
+td.limits { font-variant-numeric: tabular-nums; overflow-wrap: normal; }
+tr.noted td { border-bottom: none; }
+tr.notes td { padding-top: 0; }
 td.notes { font-size: 12px; color: #424a53; white-space: pre-wrap; overflow-wrap: anywhere; }
 td { overflow-wrap: anywhere; }
 .verdict { display: inline-block; padding: 1px 8px; border-radius: 9px; font-size: 12px; font-weight: 700;
@@ -65,29 +68,15 @@ section.rules p, section.summary p { margin: 4px 0; }
                h2 { break-after: avoid; } }
 )css";
 
-// The class of a point's verdict or decision: its colour in the table.
-std::string_view tone_of(const RecordPoint& point) {
-    if (!point.evaluation) return "error";
-    if (const std::optional<Decision> decision = point.evaluation->decision()) {
-        switch (*decision) {
-            case Decision::pass:
-                return "pass";
-            case Decision::conditional_pass:
-            case Decision::conditional_fail:
-                return "conditional";
-            case Decision::fail:
-                return "fail";
-        }
-    }
-    constexpr std::string_view kTones[] = {"pass", "fail", "calculated", "error"};
-    return kTones[static_cast<int>(point.evaluation->verdict())];
+Outcome outcome_of(const RecordPoint& point) {
+    return outcome_of(point.evaluation ? &*point.evaluation : nullptr);
 }
 
-std::string_view outcome_text(const RecordPoint& point) {
-    if (!point.evaluation) return verdict_name(Verdict::error);
-    if (const std::optional<Decision> decision = point.evaluation->decision())
-        return decision_text(*decision);
-    return verdict_name(point.evaluation->verdict());
+// The class of a point's outcome: its colour in the table.
+std::string_view tone_of(const RecordPoint& point) {
+    constexpr std::string_view kTones[] = {"pass", "conditional", "conditional",
+                                           "fail", "calculated",  "error"};
+    return kTones[static_cast<std::size_t>(outcome_of(point))];
 }
 
 // True when a spreadsheet that the page's tables are pasted into (or that opens the page) would take
@@ -147,6 +136,59 @@ std::string reading_limits_text(const RecordPoint& point, std::vector<std::strin
     return "none";
 }
 
+// A limit in the row's unit: the shortest decimal that reads back to it, cut to ten significant digits
+// so that a limit formed by subtraction shows "1.499735", not the "1.4997349999999998" of its double.
+std::string limit_text(double base_value, double unit_factor) {
+    if (!std::isfinite(base_value)) return format_general(base_value);
+    Decimal decimal = decimal_in_unit(base_value, unit_factor);
+    constexpr std::size_t kDigits = 10;
+    if (decimal.digits.size() > kDigits) {
+        const int dropped = static_cast<int>(decimal.digits.size() - kDigits);
+        const bool round_up = decimal.digits[kDigits] >= '5';
+        decimal.digits.resize(kDigits);
+        decimal.exponent += dropped;
+        if (round_up) {
+            std::size_t i = kDigits;
+            while (i > 0 && decimal.digits[i - 1] == '9') decimal.digits[--i] = '0';
+            if (i == 0) {
+                decimal.digits.insert(decimal.digits.begin(), '1');
+            } else {
+                ++decimal.digits[i - 1];
+            }
+        }
+        while (decimal.digits.size() > 1 && decimal.digits.back() == '0') {
+            decimal.digits.pop_back();
+            ++decimal.exponent;
+        }
+    }
+    return plain_text(decimal);
+}
+
+// The references that meet the specification, reading ± tolerance, and under them those that the
+// decision rule accepts where its guard band makes them narrower; "none" where it accepts nothing.
+void limits_cell(std::string& page, const RecordPoint& point) {
+    if (!point.evaluation) {
+        page += "<td class=\"limits\">—</td>";
+        return;
+    }
+    const TestPointEvaluation& evaluation = *point.evaluation;
+    const double factor = evaluation.unit_factor;
+    page += "<td class=\"limits\">";
+    page += limit_text(evaluation.result.minimum_value, factor) + " to " +
+            limit_text(evaluation.result.maximum_value, factor);
+    if (const std::optional<ConformityRecord>& conformity = evaluation.conformity;
+        conformity && conformity->guard_band != 0.0) {
+        page += "<br><small class=\"muted\">accepted:</small><br>";
+        if (conformity->acceptance_minimum && conformity->acceptance_maximum) {
+            page += limit_text(*conformity->acceptance_minimum, factor) + " to " +
+                    limit_text(*conformity->acceptance_maximum, factor);
+        } else {
+            page += "none";
+        }
+    }
+    page += "</td>";
+}
+
 void tolerance_cell(std::string& page, const RecordPoint& point) {
     page += "<td class=\"tolerance\">";
     const std::optional<double> percent =
@@ -170,7 +212,42 @@ void tolerance_cell(std::string& page, const RecordPoint& point) {
     page += " %</td>";
 }
 
-void point_row(std::string& page, const RecordPoint& point, bool several_sources, bool conformity_columns) {
+// The specific risk of the decision, named for its kind.
+void risk_cell(std::string& page, const std::optional<ConformityRecord>& conformity) {
+    const std::optional<double> risk = conformity ? specific_risk(*conformity) : std::nullopt;
+    if (!risk) {
+        element(page, "td", "—", "number");
+        return;
+    }
+    page += "<td class=\"number\">";
+    append_html_escaped(page, risk_percent_text(*risk));
+    page += conformity->false_accept_risk ? "<br><small class=\"muted\">false accept</small></td>"
+                                          : "<br><small class=\"muted\">false reject</small></td>";
+}
+
+// The global false-accept and false-reject risks of the point's process, for the run's in-tolerance
+// probability.
+void global_risks_cell(std::string& page, const std::optional<ConformityRecord>& conformity) {
+    if (!conformity || !conformity->global_false_accept_risk || !conformity->global_false_reject_risk) {
+        element(page, "td", "—", "number");
+        return;
+    }
+    page += "<td class=\"number\">";
+    append_html_escaped(page, risk_percent_text(*conformity->global_false_accept_risk));
+    page += "<small class=\"muted\"> FA</small><br>";
+    append_html_escaped(page, risk_percent_text(*conformity->global_false_reject_risk));
+    page += "<small class=\"muted\"> FR</small></td>";
+}
+
+struct Columns {
+    bool several_sources;
+    bool conformity;    // TUR and risk
+    bool global_risks;  // with an in-tolerance probability
+
+    int count() const { return 8 + (conformity ? 2 : 0) + (global_risks ? 1 : 0); }
+};
+
+void point_row(std::string& page, const RecordPoint& point, const Columns& columns) {
     std::vector<std::string> notes;
     std::string limits = "—";
     if (point.evaluation) {
@@ -183,9 +260,12 @@ void point_row(std::string& page, const RecordPoint& point, bool several_sources
     }
     const bool has_reference = point.evaluation && point.evaluation->reference;
 
-    page += "<tr><td class=\"number\">";
-    page += std::to_string(point.line);
-    if (several_sources) {
+    // The notes take a row of their own under the point's, as wide as the table: sentences need the
+    // room that the figures' columns cannot spare on a landscape page.
+    page += notes.empty() ? "<tr>" : "<tr class=\"noted\">";
+    page += "<td class=\"number\">";
+    page += std::to_string(point.number);
+    if (columns.several_sources) {
         page += "<br><span class=\"muted\">";
         append_html_escaped(page, point.source);
         page += "</span>";
@@ -194,29 +274,28 @@ void point_row(std::string& page, const RecordPoint& point, bool several_sources
     element(page, "td", has_reference ? std::string_view(point.input.values.reference) : "—", "number");
     element(page, "td", point.input.values.reading, "number");
     element(page, "td", point.input.selection.unit);
+    limits_cell(page, point);
     element(page, "td", limits, "limits");
     page += "<td><span class=\"verdict ";
     page += tone_of(point);
     page += "\">";
-    append_html_escaped(page, outcome_text(point));
+    append_html_escaped(page, outcome_name(outcome_of(point)));
     page += "</span></td>";
-    if (conformity_columns) {
-        const std::optional<ConformityRecord>& conformity =
-            point.evaluation ? point.evaluation->conformity : std::nullopt;
+    const std::optional<ConformityRecord>& conformity =
+        point.evaluation ? point.evaluation->conformity : std::nullopt;
+    if (columns.conformity) {
         element(page, "td", conformity ? tur_ratio_text(conformity->tur) : "—", "number");
-        const std::optional<double> risk = conformity ? specific_risk(*conformity) : std::nullopt;
-        if (risk) {
-            page += "<td class=\"number\">";
-            append_html_escaped(page, risk_percent_text(*risk));
-            page += conformity->false_accept_risk ? "<br><small class=\"muted\">false accept</small></td>"
-                                                  : "<br><small class=\"muted\">false reject</small></td>";
-        } else {
-            element(page, "td", "—", "number");
-        }
+        risk_cell(page, conformity);
     }
+    if (columns.global_risks) global_risks_cell(page, conformity);
     tolerance_cell(page, point);
-    element(page, "td", join(notes, "\n"), "notes");
     page += "</tr>\n";
+    if (notes.empty()) return;
+    page += "<tr class=\"notes\"><td></td><td class=\"notes\" colspan=\"";
+    page += std::to_string(columns.count() - 1);
+    page += "\">";
+    append_html_escaped(page, join(notes, "\n"));
+    page += "</td></tr>\n";
 }
 
 struct Group {
@@ -287,59 +366,41 @@ void append_html_escaped(std::string& out, std::string_view text) {
 }
 
 std::string html_record(const CalibrationRecord& record) {
-    std::size_t verdicts[4] = {};
-    std::size_t decisions = 0, rejected = 0;
+    Tally tally;
+    tally.unread_inputs = record.unread_sources;
     std::vector<std::string> instruments;
     std::vector<std::pair<DecisionRule, Statement>> rules;
     std::vector<std::string_view> sources;
     for (const RecordPoint& point : record.points) {
         if (std::find(sources.begin(), sources.end(), point.source) == sources.end())
             sources.push_back(point.source);
-        if (!point.evaluation) {
-            ++verdicts[static_cast<int>(Verdict::error)];
-            continue;
-        }
+        tally.count(point.evaluation ? &*point.evaluation : nullptr);
+        if (!point.evaluation) continue;
         const TestPointEvaluation& evaluation = *point.evaluation;
-        ++verdicts[static_cast<int>(evaluation.verdict())];
-        if (evaluation.decision()) {
-            ++decisions;
-            if (evaluation.failed()) ++rejected;
-        }
         const std::string& name = evaluation.result.instrument_display_name;
         if (std::find(instruments.begin(), instruments.end(), name) == instruments.end())
             instruments.push_back(name);
         const std::pair<DecisionRule, Statement> rule{evaluation.rule, evaluation.statement};
         if (std::find(rules.begin(), rules.end(), rule) == rules.end()) rules.push_back(rule);
     }
-    const bool any_failed = std::any_of(record.points.begin(), record.points.end(), [](const RecordPoint& p) {
-        return p.evaluation && p.evaluation->failed();
-    });
-    const std::size_t errors = verdicts[static_cast<int>(Verdict::error)];
 
     std::string page;
-    page.reserve(4096 + 600 * record.points.size());
+    page.reserve(4096 + 700 * record.points.size());
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     append_html_escaped(page, record.title);
     page += "</title>\n<style>";
     page += kStyle;
     page += "</style>\n</head>\n<body>\n<header>\n";
 
-    // The outcome of the whole record: a failed point outweighs everything, an error leaves it open.
-    std::string_view overall = "CALCULATED", overall_tone = "calculated";
-    if (any_failed) {
-        overall = "FAIL", overall_tone = "fail";
-    } else if (errors > 0 || record.unread_sources > 0) {
-        overall = "INCOMPLETE", overall_tone = "error";
-    } else if (verdicts[static_cast<int>(Verdict::pass)] > 0 || decisions > 0) {
-        overall = "PASS", overall_tone = "pass";
-    }
+    const RunResult overall = run_result(tally);
+    constexpr std::string_view kOverallTones[] = {"pass", "fail", "error", "calculated"};
     // A table rather than a float, so that the result stays beside the title in a print layout too.
     page += "<table class=\"title\" width=\"100%\"><tr><td>";
     element(page, "h1", record.title);
     page += "</td><td class=\"overall\" align=\"right\">Result: <span class=\"verdict ";
-    page += overall_tone;
+    page += kOverallTones[static_cast<int>(overall)];
     page += "\">";
-    page += overall;
+    page += run_result_name(overall);
     page += "</span></td></tr></table>\n";
     if (!instruments.empty()) {
         element(page, "p", join(instruments, ", "), "instruments");
@@ -357,42 +418,55 @@ std::string html_record(const CalibrationRecord& record) {
     }
     page += "</header>\n";
 
-    const bool several_sources = sources.size() > 1;
-    // TUR and risk columns in every table once any point has an uncertainty or a guarded rule, so
-    // that the tables of one record line up.
-    const bool conformity_columns =
-        std::any_of(record.points.begin(), record.points.end(),
-                    [](const RecordPoint& p) { return p.evaluation && p.evaluation->conformity; });
+    // TUR and risk columns in every table once any point has an uncertainty or a guarded rule, and the
+    // global risks once any point has them, so that the tables of one record line up.
+    const Columns columns{
+        .several_sources = sources.size() > 1,
+        .conformity =
+            std::any_of(record.points.begin(), record.points.end(),
+                        [](const RecordPoint& p) { return p.evaluation && p.evaluation->conformity; }),
+        .global_risks = std::any_of(record.points.begin(), record.points.end(),
+                                    [](const RecordPoint& p) {
+                                        return p.evaluation && p.evaluation->conformity &&
+                                               p.evaluation->conformity->global_false_accept_risk;
+                                    }),
+    };
     for (const Group& group : groups_of(record)) {
         page += "<section>\n";
         element(page, "h2", group.heading);
         page +=
             "\n<table width=\"100%\">\n<colgroup><col class=\"line\"><col class=\"value\"><col "
             "class=\"value\">"
-            "<col class=\"unit\"><col class=\"limits\"><col class=\"decision\">";
-        if (conformity_columns) page += "<col class=\"tur\"><col class=\"risk\">";
+            "<col class=\"unit\"><col class=\"limits\"><col class=\"limits\"><col class=\"decision\">";
+        if (columns.conformity) page += "<col class=\"tur\"><col class=\"risk\">";
+        if (columns.global_risks) page += "<col class=\"risk\">";
         page +=
-            "<col class=\"tolerance\"><col></colgroup>\n"
+            "<col class=\"tolerance\"></colgroup>\n"
             "<thead><tr>";
         // Widths as shares of the table too, for layouts that ignore the columns' CSS widths (print).
         struct Heading {
             std::string_view title;
-            int percent, percent_without_conformity;  // -1: no such column
+            int percent;  // without conformity columns; 0: no such column
+            int percent_with_conformity;
+            int percent_with_global_risks;
             bool number;
         };
-        constexpr Heading kHeadings[] = {{"Line", 5, 5, true},
-                                         {"Reference", 9, 11, true},
-                                         {"Reading", 9, 11, true},
-                                         {"Unit", 5, 6, false},
-                                         {"Acceptable readings", 16, 18, false},
-                                         {"Decision", 17, 18, false},
-                                         {"TUR", 6, -1, true},
-                                         {"Risk", 10, -1, true},
-                                         {"% of tolerance", 10, 11, false},
-                                         {"Notes", 13, 20, false}};
+        constexpr Heading kHeadings[] = {{"Point", 6, 5, 5, true},
+                                         {"Reference", 11, 9, 8, true},
+                                         {"Reading", 11, 9, 8, true},
+                                         {"Unit", 6, 5, 5, false},
+                                         {"Specification limits", 20, 16, 15, false},
+                                         {"Acceptable readings", 16, 12, 11, false},
+                                         {"Decision", 18, 16, 15, false},
+                                         {"TUR", 0, 6, 5, true},
+                                         {"Risk", 0, 10, 9, true},
+                                         {"Global risks", 0, 0, 9, true},
+                                         {"% of tolerance", 12, 12, 10, false}};
         for (const Heading& heading : kHeadings) {
-            const int percent = conformity_columns ? heading.percent : heading.percent_without_conformity;
-            if (percent < 0) continue;
+            const int percent = columns.global_risks ? heading.percent_with_global_risks
+                                : columns.conformity ? heading.percent_with_conformity
+                                                     : heading.percent;
+            if (percent == 0) continue;
             page += heading.number ? "<th class=\"number\" width=\"" : "<th width=\"";
             page += std::to_string(percent);
             page += "%\">";
@@ -400,8 +474,7 @@ std::string html_record(const CalibrationRecord& record) {
             page += "</th>";
         }
         page += "</tr></thead>\n<tbody>\n";
-        for (const RecordPoint* point : group.points)
-            point_row(page, *point, several_sources, conformity_columns);
+        for (const RecordPoint* point : group.points) point_row(page, *point, columns);
         page += "</tbody>\n</table>\n</section>\n";
     }
 
@@ -418,29 +491,40 @@ std::string html_record(const CalibrationRecord& record) {
             append_html_escaped(page, decision_rule_explanation(rule));
             page += "</p>\n";
         }
+        if (record.in_tolerance_probability) {
+            page += "<p><b>In-tolerance probability ";
+            page += format_general(*record.in_tolerance_probability);
+            page +=
+                "</b>: the share of the meters presented for calibration taken to be within their "
+                "tolerance, from which each point's global risks follow.</p>\n";
+        }
         page +=
-            "<p class=\"muted\">Acceptable readings: the readings that pass for the reference, at the "
-            "display's resolution. % of tolerance: |reading − reference| as a share of the total permissible "
-            "error.";
-        if (conformity_columns) {
+            "<p class=\"muted\">Point: the point's number in its worksheet or file. Specification limits: "
+            "the references"
+            " within reading ± the total permissible error (the specification), and below them, where the"
+            " rule's guard band narrows them, the references it accepts. Acceptable readings: the readings"
+            " that pass for the reference, at the display's resolution. % of tolerance: |reading −"
+            " reference| as a share of the total permissible error.";
+        if (columns.conformity) {
             page +=
                 " TUR: the total permissible error over the expanded uncertainty of the measurement."
                 " Risk: the probability that the decision is wrong, false accept for an accepted reading"
                 " and false reject for a rejected one.";
         }
+        if (columns.global_risks) {
+            page +=
+                " Global risks: over all the meters calibrated this way, the probability that one out of"
+                " tolerance is accepted (FA) and that one within tolerance is rejected (FR).";
+        }
         page += "</p>\n</section>\n";
     }
 
     page += "<section class=\"summary\">\n<h2>Summary</h2>\n<p>";
-    page += plural(record.points.size(), "point", "points") + ": " +
-            std::to_string(verdicts[static_cast<int>(Verdict::pass)]) + " PASS, " +
-            std::to_string(verdicts[static_cast<int>(Verdict::fail)]) + " FAIL, " +
-            std::to_string(verdicts[static_cast<int>(Verdict::calculated)]) + " CALCULATED, " +
-            std::to_string(errors) + " ERROR.";
+    page += plural(record.points.size(), "point", "points") + ": " + outcome_counts_text(tally) + ".";
     page += "</p>\n";
-    if (decisions > 0) {
-        page += "<p>Decision rule: " + std::to_string(decisions - rejected) + " accepted, " +
-                std::to_string(rejected) + " rejected.</p>\n";
+    if (tally.decided > 0) {
+        page += "<p>Decision rule: " + std::to_string(tally.decided - tally.rejected) + " accepted, " +
+                std::to_string(tally.rejected) + " rejected.</p>\n";
     }
     if (record.unread_sources > 0) {
         page += "<p>" + plural(record.unread_sources, "file", "files") + " could not be read.</p>\n";

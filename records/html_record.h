@@ -2,9 +2,11 @@
 
 // A calibration record as one self-contained HTML page, to print or to keep: a header with the title,
 // the instruments and the fields the user gives (serial number, technician, date, ...), one table of
-// points for each instrument, function and range in the order they first appear, the decision rules
-// used with a sentence on each, and the counts. The page has no scripts and refers to no other file,
-// so it reads the same offline, printed or years later.
+// points for each instrument, function and range in the order they first appear (each point with its
+// specification limits, reading ± tolerance, and the acceptance limits of its decision rule), the
+// decision rules used with a sentence on each, the in-tolerance probability behind the global risks,
+// and the counts of what the table shows (decisions where a rule decides). The page has no scripts and refers
+// to no other file, so it reads the same offline, printed or years later.
 
 #include <cstddef>
 #include <optional>
@@ -18,9 +20,10 @@
 namespace dmm {
 
 struct RecordPoint {
-    std::string source;  // the file or sheet the point came from
-    std::size_t line = 0;
-    TestPointInput input;                           // the selection and the texts as typed
+    std::string source;      // the file or sheet the point came from
+    std::size_t line = 0;    // where it starts in its source
+    std::size_t number = 0;  // its place among the points of its source, from 1: the record's numbering
+    TestPointInput input;    // the selection and the texts as typed
     std::optional<TestPointEvaluation> evaluation;  // none for a point that could not be evaluated
     std::string error;                              // why, for such a point
 };
@@ -30,6 +33,8 @@ struct CalibrationRecord {
     std::vector<std::pair<std::string, std::string>> fields = {};  // shown under the title, in order
     std::vector<RecordPoint> points = {};
     std::size_t unread_sources = 0;  // inputs that could not be read, named in the counts
+    // The run's in-tolerance probability, printed with the global risks it gives; none without one.
+    std::optional<double> in_tolerance_probability = std::nullopt;
 };
 
 // The whole page, UTF-8.

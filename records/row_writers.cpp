@@ -9,6 +9,7 @@
 #include "calculator/number_text.h"
 #include "planning/decimal_text.h"
 #include "presentation/conformity_texts.h"
+#include "presentation/value_text.h"
 #include "records/html_record.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
@@ -95,11 +96,17 @@ class TableWriter : public RowWriter {
             }
         }
         OutputBuffer& text = out_;
-        append_line_start(text, "LINE", "INSTRUMENT", "FUNCTION", "RANGE", "VERDICT");
+        append_line_start(text, "POINT", "INSTRUMENT", "FUNCTION", "RANGE", "VERDICT");
         append_padded(text, "MINIMUM", kValueWidth);
         text += kGap;
         append_padded(text, "MAXIMUM", kValueWidth);
         text += kGap;
+        if (conformity_columns_) {
+            append_padded(text, "ACCEPTANCE MIN", kValueWidth);
+            text += kGap;
+            append_padded(text, "ACCEPTANCE MAX", kValueWidth);
+            text += kGap;
+        }
         append_padded(text, "TOTAL ERROR", kTotalWidth);
         text += kGap;
         append_padded(text, "DIFFERENCE", kValueWidth);
@@ -121,13 +128,14 @@ class TableWriter : public RowWriter {
     void write_row(const RowOutcome& row) override {
         OutputBuffer& text = out_;
         const Selection& selection = row.point->selection;
-        append_line_start(text, std::to_string(row.line), selection.instrument_key, selection.function,
+        append_line_start(text, std::to_string(row.number), selection.instrument_key, selection.function,
                           selection.range, verdict_name(row.verdict));
         if (row.texts) {
             append_padded(text, row.texts->minimum, kValueWidth);
             text += kGap;
             append_padded(text, row.texts->maximum, kValueWidth);
             text += kGap;
+            if (conformity_columns_) append_acceptance_limits(text, *row.evaluation);
             append_padded(text, row.texts->total_error, kTotalWidth);
             text += kGap;
             append_padded(text, row.result()->difference ? std::string_view(row.texts->difference) : "—",
@@ -136,7 +144,10 @@ class TableWriter : public RowWriter {
             if (conformity_columns_) append_decision(text, *row.evaluation);
         } else {
             std::size_t blank = 3 * (kValueWidth + kGap.size()) + kTotalWidth + kGap.size();
-            if (conformity_columns_) blank += kTurWidth + kDecisionWidth + kRiskWidth + 3 * kGap.size();
+            if (conformity_columns_) {
+                blank += 2 * (kValueWidth + kGap.size()) + kTurWidth + kDecisionWidth + kRiskWidth +
+                         3 * kGap.size();
+            }
             append_padded(text, {}, blank);
         }
         append_notes(text, row);
@@ -148,8 +159,7 @@ class TableWriter : public RowWriter {
     void finish(const Tally& tally) override {
         OutputBuffer& text = out_;
         text += "Summary: " + std::to_string(tally.rows()) + (tally.rows() == 1 ? " row, " : " rows, ") +
-                std::to_string(tally.passed) + " PASS, " + std::to_string(tally.failed) + " FAIL, " +
-                std::to_string(tally.calculated) + " CALCULATED, " + std::to_string(tally.errors) + " ERROR";
+                outcome_counts_text(tally);
         if (conformity_columns_ || tally.rejected > 0)
             text += "; " + std::to_string(tally.rejected) + " rejected by the decision rule";
         if (tally.unread_inputs > 0) {
@@ -169,6 +179,23 @@ class TableWriter : public RowWriter {
     static constexpr std::size_t kDecisionWidth = 16;  // "CONDITIONAL PASS"
     static constexpr std::size_t kRiskWidth = 10;      // "< 0.0001 %"
     static constexpr std::string_view kGap = "  ";
+
+    // The references the rule accepts beside the specification's (reading ± tolerance): the two differ
+    // by the guard band. A dash without a decision's figures, "none" where nothing is accepted.
+    void append_acceptance_limits(OutputBuffer& text, const TestPointEvaluation& evaluation) {
+        const std::optional<ConformityRecord>& conformity = evaluation.conformity;
+        for (const bool minimum : {true, false}) {
+            const std::optional<double>& limit = !conformity ? std::nullopt
+                                                 : minimum   ? conformity->acceptance_minimum
+                                                             : conformity->acceptance_maximum;
+            append_padded(text,
+                          limit        ? format_value(*limit, evaluation.result.unit)
+                          : conformity ? "none"
+                                       : "—",
+                          kValueWidth);
+            text += kGap;
+        }
+    }
 
     // TUR, decision and its specific risk; a dash for what the row does not have.
     void append_decision(OutputBuffer& text, const TestPointEvaluation& evaluation) {
@@ -449,6 +476,8 @@ class JsonLinesWriter : public RowWriter {
         append_json_string(text, row.input);
         text += ",\"line\":";
         append_count(text, row.line);
+        text += ",\"point\":";
+        append_count(text, row.number);
         text += ",\"instrument\":";
         append_json_string(text, selection.instrument_key);
         text += ",\"function\":";
@@ -621,6 +650,8 @@ class HtmlWriter : public RowWriter {
   public:
     HtmlWriter(OutputBuffer& out, const RecordSettings& settings) : out_(out) {
         record_.fields = settings.meta;
+        if (settings.decisions.prior)
+            record_.in_tolerance_probability = settings.decisions.prior->probability;
     }
 
     void begin_input(std::string_view, bool, const ColumnLayout&) override {}
@@ -629,6 +660,7 @@ class HtmlWriter : public RowWriter {
         RecordPoint& point = record_.points.emplace_back();
         point.source = row.input;
         point.line = row.line;
+        point.number = row.number;
         point.input = *row.point;
         if (row.evaluation) {
             point.evaluation = *row.evaluation;

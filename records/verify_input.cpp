@@ -31,6 +31,7 @@ std::size_t verify_input(ByteSource& source, std::string_view name, bool several
         RowOutcome row;
         row.input = name;
         row.line = record.line;
+        row.number = rows;
         row.point = &point;
         try {
             read_row(layout, record.fields, default_units, point);

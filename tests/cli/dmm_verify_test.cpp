@@ -226,7 +226,7 @@ TEST(DmmVerify, AgreesWithTheWindowOnTheWorkedExample) {
     EXPECT_EQ(jsonl.err, "");
     for (
         const std::string expected : {
-            R"({"file":"worked_example.csv","line":2,"instrument":"KV7140","function":"DC Voltage",)",
+            R"({"file":"worked_example.csv","line":2,"point":1,"instrument":"KV7140","function":"DC Voltage",)",
             R"("range":"4 V","input_unit":"V","verdict":"PASS","status":"PASS — MEASUREMENT WITHIN LIMITS",)",
             R"("status_object_name":"PassResult","reading_error":0.000225,"reading_error_text":"225.000000 µV",)",
             R"("range_error":8e-05,"range_error_text":"80.000000 µV","temperature_reading_error":0,)",
@@ -252,7 +252,7 @@ TEST(DmmVerify, AgreesWithTheWindowOnTheWorkedExample) {
     const std::vector<std::string> lines = lines_of(table.out);
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string expected :
-         {"     2  KV7140 ", " DC Voltage ", " 4 V ", " PASS ", " 1.499695000 V ", " 1.500305000 V ",
+         {"     1  KV7140 ", " DC Voltage ", " 4 V ", " PASS ", " 1.499695000 V ", " 1.500305000 V ",
           " ± 305.000000 µV ", " -200.000000 µV"}) {
         EXPECT_TRUE(contains(lines[1], expected)) << expected << " in " << lines[1];
     }
@@ -763,7 +763,7 @@ TEST(DmmVerify, KeepsControlCharactersFromTheTerminalButNotFromTheData) {
     EXPECT_EQ(lines[1], "==> " + directory_anchor.path() +
                             "- ]0;title \xEF\xBF\xBD"
                             "2J.csv <==");
-    EXPECT_TRUE(lines[2].starts_with("     2   [1mKV      DC Voltage ")) << lines[2];
+    EXPECT_TRUE(lines[2].starts_with("     1   [1mKV      DC Voltage ")) << lines[2];
     // The replacement for the raw byte takes one column, as the terminal shows it.
     EXPECT_EQ(column_of(lines[2], "ERROR"), column_of(lines[0], "VERDICT")) << lines[2];
     const std::vector<std::string> errors = lines_of(table.err);
@@ -819,8 +819,8 @@ TEST(DmmVerify, KeepsAnsweringWhileARowWithoutLineBreaksGoesOnForEver) {
     ASSERT_TRUE(answered) << run.out;
     EXPECT_EQ(status, 128 + SIGTERM);
     const std::vector<std::string> lines = lines_of(run.out);
-    EXPECT_TRUE(lines[1].starts_with("     2  KV7140 ") && contains(lines[1], "CALCULATED")) << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("     3 ") &&
+    EXPECT_TRUE(lines[1].starts_with("     1  KV7140 ") && contains(lines[1], "CALCULATED")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("     2 ") &&
                 contains(lines[2], "The row is longer than 1048576 bytes."))
         << lines[2];
     EXPECT_TRUE(contains(lines[3], "The row goes on for more than 2097152 bytes without a line break."))
@@ -860,12 +860,13 @@ TEST(DmmVerify, ResumesAfterAnUnclosedQuoteAndChecksTheRestOfTheFile) {
     EXPECT_EQ(table.err, "");
     const std::vector<std::string> lines = lines_of(table.out);
     ASSERT_EQ(lines.size(), 100002u);
-    EXPECT_TRUE(lines[2].starts_with("     3  KV7140 ") && contains(lines[2], " ERROR ") &&
+    // The table numbers points; the message names the file's line.
+    EXPECT_TRUE(lines[2].starts_with("     2  KV7140 ") && contains(lines[2], " ERROR ") &&
                 contains(lines[2],
                          "The quoted field that starts on line 3 has no closing quote within 1048576 bytes."))
         << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("     4  KV7140 ")) << lines[3];
-    EXPECT_TRUE(lines[100000].starts_with("100001  KV7140 ")) << lines[100000];
+    EXPECT_TRUE(lines[3].starts_with("     3  KV7140 ")) << lines[3];
+    EXPECT_TRUE(lines[100000].starts_with("100000  KV7140 ")) << lines[100000];
     EXPECT_EQ(lines.back(), "Summary: 100000 rows, 0 PASS, 0 FAIL, 99999 CALCULATED, 1 ERROR");
 
     // At the end of the input the same: the quote spoils its own line only.

@@ -4,6 +4,7 @@
 #include "records/row_writers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -578,7 +580,8 @@ TEST(Table, ShowsDecisionColumnsOnlyWhenConformityIsInUse) {
              "0.00004,KV7140,DC Voltage,4 V,V,1.5,1.6\n",
          {.rule = {DecisionRuleKind::guard, 1.0}},
          true,
-         counts + "; 2 rejected by the decision rule"},
+         // The guard band rejects the reading the engine passes: two FAIL decisions.
+         "Summary: 2 rows, 0 PASS, 2 FAIL, 0 CALCULATED, 0 ERROR; 2 rejected by the decision rule"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -590,7 +593,8 @@ TEST(Table, ShowsDecisionColumnsOnlyWhenConformityIsInUse) {
         EXPECT_EQ(contains(lines[0], "  RISK  "), test.columns);
         if (test.columns) {
             // The values start under their headings.
-            for (const std::string_view heading : {"TUR", "DECISION", "RISK", "NOTES"}) {
+            for (const std::string_view heading :
+                 {"ACCEPTANCE MIN", "ACCEPTANCE MAX", "TUR", "DECISION", "RISK", "NOTES"}) {
                 const std::size_t at = lines[0].find(heading);
                 for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
                     const std::string rest = from_column(lines[i], at - 2);
@@ -615,7 +619,7 @@ TEST(Table, ShowsDecisionColumnsOnlyWhenConformityIsInUse) {
     EXPECT_TRUE(from_column(lines[2], tur).starts_with("7.6:1     FAIL              89.4 %")) << lines[2];
     EXPECT_TRUE(from_column(lines[3], tur).starts_with("—         —                 —")) << lines[3];
     EXPECT_EQ(lines[4],
-              "Summary: 3 rows, 2 PASS, 0 FAIL, 1 CALCULATED, 0 ERROR; 1 rejected by the decision rule");
+              "Summary: 3 rows, 1 PASS, 1 FAIL, 1 CALCULATED, 0 ERROR; 1 rejected by the decision rule");
 }
 
 TEST(ConformityTexts, RatiosAndRisks) {
@@ -624,9 +628,245 @@ TEST(ConformityTexts, RatiosAndRisks) {
         {4.0, "4.0:1"},   {12345.67, "12345.7:1"}, {INFINITY, "∞"}};
     for (const auto& [tur, text] : ratios) EXPECT_EQ(tur_ratio_text(tur), text) << tur;
     const std::vector<std::pair<double, std::string>> risks = {
-        {0.10565, "10.6 %"},  {0.894, "89.4 %"}, {0.0123, "1.2 %"},    {0.0052, "0.52 %"},
-        {3.1e-5, "0.0031 %"}, {0.0, "0 %"},      {1e-9, "< 0.0001 %"}, {1.0, "100.0 %"}};
+        {0.10565, "10.6 %"},
+        {0.894, "89.4 %"},
+        {0.0123, "1.2 %"},
+        {0.0052, "0.52 %"},
+        {3.1e-5, "0.0031 %"},
+        {1e-9, "< 0.0001 %"},
+        {1.0, "100.0 %"},
+        // Never shown as none: a risk of zero, or one too small for a double, is below every figure.
+        {0.0, "< 0.0001 %"},
+        {4.9e-324, "< 0.0001 %"},
+        // One percent and what rounds to it have one decimal; a value just below a power of ten that
+        // rounds up to it keeps two significant digits.
+        {0.01, "1.0 %"},
+        {std::nextafter(0.01, 0.0), "1.0 %"},
+        {0.0099996, "1.0 %"},
+        {0.001, "0.10 %"},
+        {0.00099996, "0.10 %"},
+        {0.0009949, "0.099 %"},
+        {1.2e-6, "0.00012 %"},
+        {0.0994, "9.9 %"}};
     for (const auto& [risk, text] : risks) EXPECT_EQ(risk_percent_text(risk), text) << risk;
+}
+
+// The figures of a row as the table prints it: the words under each heading.
+std::string table_cell(const std::vector<std::string>& lines, std::size_t row, std::string_view heading) {
+    const std::size_t at = lines.at(0).find(heading);
+    EXPECT_NE(at, std::string::npos) << heading;
+    std::string rest = from_column(lines.at(row), at);
+    return rest.substr(0, rest.find("  "));
+}
+
+// Under a decision rule the counts are of the decisions the rows show, in the table's summary line and
+// in the html record's, and the record's result follows them.
+TEST(Records, CountTheDecisionsTheRowsShow) {
+    // Reading 1.5 V on the 4 V range: a = 305 µV; with U = 40 µV the guard band leaves ± 265 µV.
+    const std::string csv =
+        "instrument,function,range,unit,reference,reading,reference_uncertainty\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.5,0.00004\n"      // inside the guarded limit
+        "KV7140,DC Voltage,4 V,V,1.50028,1.5,0.00004\n"  // within a, beyond a − w
+        "KV7140,DC Voltage,4 V,V,1.50033,1.5,0.00004\n"  // beyond a, within a + w
+        "KV7140,DC Voltage,4 V,V,1.5,1.6,0.00004\n"      // far off
+        "KV7140,DC Voltage,4 V,V,,1.5,0.00004\n";        // no reference
+    struct Case {
+        std::string name;
+        Statement statement;
+        std::vector<std::string> decisions;
+        std::string counts;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"binary",
+         Statement::binary,
+         {"PASS", "FAIL", "FAIL", "FAIL", "—"},
+         "1 PASS, 3 FAIL, 1 CALCULATED, 0 ERROR",
+         "FAIL"},
+        {"non-binary",
+         Statement::non_binary,
+         {"PASS", "CONDITIONAL PASS", "CONDITIONAL FAIL", "FAIL", "—"},
+         "1 PASS, 1 CONDITIONAL PASS, 1 CONDITIONAL FAIL, 1 FAIL, 1 CALCULATED, 0 ERROR",
+         "FAIL"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const DecisionDefaults decisions{.rule = {DecisionRuleKind::guard, 1.0}, .statement = test.statement};
+        const BatchRun table = run_text(csv, RecordSettings{.decisions = decisions});
+        const std::vector<std::string> lines = lines_of(table.out);
+        ASSERT_EQ(lines.size(), 7u) << table.out;
+        for (std::size_t row = 1; row <= 5; ++row)
+            EXPECT_EQ(table_cell(lines, row, "DECISION"), test.decisions[row - 1]) << lines[row];
+        const std::size_t rejected = test.statement == Statement::binary ? 3 : 2;
+        EXPECT_EQ(lines[6], "Summary: 5 rows, " + test.counts + "; " + std::to_string(rejected) +
+                                " rejected by the decision rule");
+        EXPECT_EQ(table.status, 1);
+
+        const BatchRun html =
+            run_text(csv, RecordSettings{.format = OutputFormat::html, .decisions = decisions});
+        EXPECT_TRUE(contains(html.out, "<p>5 points: " + test.counts + ".</p>")) << html.out;
+        EXPECT_TRUE(contains(html.out, "<p>Decision rule: " + std::to_string(4 - rejected) + " accepted, " +
+                                           std::to_string(rejected) + " rejected.</p>"));
+        EXPECT_TRUE(contains(html.out, "Result: <span class=\"verdict fail\">" + test.result + "</span>"));
+    }
+
+    // Without a rule that decides, the counts are the verdicts as before.
+    const BatchRun plain = run_text(
+        "instrument,function,range,unit,reference,reading\n"
+        "KV7140,DC Voltage,4 V,V,1.50028,1.5\nKV7140,DC Voltage,4 V,V,1.5,1.6\n",
+        RecordSettings{});
+    EXPECT_EQ(lines_of(plain.out).back(), "Summary: 2 rows, 1 PASS, 1 FAIL, 0 CALCULATED, 0 ERROR");
+}
+
+// A risk is never shown as zero, in any record: without an uncertainty the specific risk is exactly 0,
+// and a tiny uncertainty makes it underflow.
+TEST(Records, ShowNoRiskAsZero) {
+    const std::string csv =
+        "instrument,function,range,unit,reference,reading,reference_uncertainty\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.5,\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.5,0.0000001\n";
+    const DecisionDefaults decisions{.statement = Statement::non_binary};
+    const BatchRun table = run_text(csv, RecordSettings{.decisions = decisions});
+    const std::vector<std::string> lines = lines_of(table.out);
+    ASSERT_EQ(lines.size(), 4u) << table.out;
+    EXPECT_EQ(table_cell(lines, 1, "RISK"), "< 0.0001 %") << lines[1];
+    EXPECT_EQ(table_cell(lines, 2, "RISK"), "< 0.0001 %") << lines[2];
+    const BatchRun html = run_text(csv, RecordSettings{.format = OutputFormat::html, .decisions = decisions});
+    EXPECT_FALSE(contains(html.out, ">0 %")) << html.out;
+    std::size_t shown = 0;
+    for (std::size_t at = html.out.find("&lt; 0.0001 %"); at != std::string::npos;
+         at = html.out.find("&lt; 0.0001 %", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 2u);
+}
+
+// With an in-tolerance probability the html record prints it, and each point's global risks beside its
+// specific risk, formatted as every risk is.
+TEST(HtmlRecord, PrintsTheGlobalRisksWithTheInToleranceProbability) {
+    const std::string csv = std::string(kConformityHeader) +
+                            "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,guard,\n"
+                            "KV7140,DC Voltage,4 V,V,1.5,1.5,23,0.0002,,\n";
+    RecordSettings settings{.format = OutputFormat::jsonl};
+    settings.decisions.prior = in_tolerance_prior(0.95);
+    const std::vector<std::string> objects = lines_of(run_text(csv, settings).out);
+    ASSERT_EQ(objects.size(), 2u);
+    settings.format = OutputFormat::html;
+    const std::string page = run_text(csv, settings).out;
+    EXPECT_TRUE(contains(page, "<b>In-tolerance probability 0.95</b>")) << page;
+    EXPECT_TRUE(contains(page, ">Global risks</th>"));
+    for (const std::string& object : objects) {
+        const QJsonObject row = json_object(object);
+        const std::string accept = risk_percent_text(row["global_false_accept_risk"].toDouble());
+        const std::string reject = risk_percent_text(row["global_false_reject_risk"].toDouble());
+        EXPECT_TRUE(contains(page, "<td class=\"number\">" + accept +
+                                       "<small class=\"muted\"> FA</small><br>" + reject +
+                                       "<small class=\"muted\"> FR</small></td>"))
+            << accept << " " << reject;
+    }
+
+    // Without one, neither.
+    settings.decisions.prior.reset();
+    const std::string without = run_text(csv, settings).out;
+    EXPECT_FALSE(contains(without, "In-tolerance probability"));
+    EXPECT_FALSE(contains(without, "Global risks"));
+}
+
+// Under a guard band the record prints the specification limits (reading ± tolerance) and the narrower
+// limits the rule accepts; the table prints the acceptance limits beside its minimum and maximum.
+TEST(Records, PrintTheSpecificationAndTheAcceptanceLimits) {
+    const std::string csv = std::string(kConformityHeader) +
+                            "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,guard,\n"
+                            "KV7140,DC Voltage,4 V,V,1.50028,1.5,23,0.00004,,\n"
+                            "KV7140,DC Voltage,4 V,V,1.5,1.5,23,1,guard,\n";
+    const std::string page = run_text(csv, RecordSettings{.format = OutputFormat::html}).out;
+    EXPECT_TRUE(
+        contains(page,
+                 "<td class=\"limits\">1.499695 to 1.500305<br><small class=\"muted\">accepted:</small><br>"
+                 "1.499735 to 1.500265</td>"))
+        << page;
+    // No guard band: the two are one.
+    EXPECT_TRUE(contains(page, "<td class=\"limits\">1.499695 to 1.500305</td>"));
+    // A guard band wider than the tolerance accepts nothing.
+    EXPECT_TRUE(contains(page, "<small class=\"muted\">accepted:</small><br>none</td>"));
+
+    const std::vector<std::string> lines = lines_of(run_text(csv, RecordSettings{}).out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(table_cell(lines, 1, "MINIMUM"), "1.499695000 V");
+    EXPECT_EQ(table_cell(lines, 1, "ACCEPTANCE MIN"), "1.499735000 V");
+    EXPECT_EQ(table_cell(lines, 1, "ACCEPTANCE MAX"), "1.500265000 V");
+    EXPECT_EQ(table_cell(lines, 2, "ACCEPTANCE MIN"), "1.499695000 V");
+    EXPECT_EQ(table_cell(lines, 3, "ACCEPTANCE MIN"), "none");
+}
+
+// Points are numbered 1, 2, ... among the data rows of their input, as the worksheet numbers them, in
+// the table and the html record; csv and jsonl keep the file's line beside it.
+TEST(Records, NumberThePointsAsTheWorksheetDoes) {
+    const std::string csv =
+        "# a note\ninstrument,function,range,unit,reference,reading\n\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.5\n,,,,,\n"
+        "KV7140,DC Voltage,4 V,V,\"1.5\n\",x\n"  // an error row
+        "KV7140,DC Voltage,4 V,V,1.5,1.6\n";
+    const std::vector<std::string> table = lines_of(run_text(csv, RecordSettings{}).out);
+    ASSERT_EQ(table.size(), 5u);
+    for (std::size_t point = 1; point <= 3; ++point)
+        EXPECT_TRUE(table[point].starts_with("     " + std::to_string(point) + "  KV7140")) << table[point];
+    EXPECT_TRUE(table[0].starts_with(" POINT  INSTRUMENT")) << table[0];
+
+    const std::vector<std::string> objects =
+        lines_of(run_text(csv, RecordSettings{.format = OutputFormat::jsonl}).out);
+    ASSERT_EQ(objects.size(), 3u);
+    const int lines[] = {4, 6, 8};
+    for (int point = 1; point <= 3; ++point) {
+        const QJsonObject row = json_object(objects[point - 1]);
+        EXPECT_EQ(row["point"].toInt(), point);
+        EXPECT_EQ(row["line"].toInt(), lines[point - 1]);
+    }
+
+    const std::string page = run_text(csv, RecordSettings{.format = OutputFormat::html}).out;
+    std::vector<std::string> numbers;
+    const std::regex point_row("<tr(?: class=\"noted\")?><td class=\"number\">([0-9]+)");
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), point_row);
+         match != std::sregex_iterator(); ++match)
+        numbers.push_back((*match)[1]);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(contains(page, ">Point</th>"));
+}
+
+// The record's result cannot be PASS when less was checked than given: an input that could not be read
+// or whose header was refused, or a row that could not be evaluated. A failure still says FAIL.
+TEST(HtmlRecord, ARunThatCheckedLessThanItWasGivenIsIncomplete) {
+    InputFiles files;
+    const std::string header = "instrument,function,range,unit,reference,reading\n";
+    const std::string passing = files.add("pass.csv", header + "KV7140,DC Voltage,4 V,V,1.5,1.5\n");
+    const std::string failing = files.add("fail.csv", header + "KV7140,DC Voltage,4 V,V,1.5,1.6\n");
+    const std::string refused_row = files.add("row.csv", header + "KV7140,DC Voltage,5 V,V,1.5,1.5\n");
+    const std::string refused_header = files.add("header.csv", "instrument,nonsense\nKV7140,1\n");
+    const std::string directory = files.add("directory", "");
+    std::remove(directory.c_str());
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {{passing}, "PASS"},
+        {{passing, "/nonexistent/points.csv"}, "INCOMPLETE"},
+        {{"/nonexistent/points.csv", passing}, "INCOMPLETE"},
+        {{passing, directory}, "INCOMPLETE"},
+        {{passing, refused_header}, "INCOMPLETE"},
+        {{passing, refused_row}, "INCOMPLETE"},
+        {{failing, "/nonexistent/points.csv"}, "FAIL"},
+    };
+    for (const Case& test : cases) {
+        const BatchRun batch = run(test.inputs, RecordSettings{.format = OutputFormat::html});
+        const std::size_t at = batch.out.find("Result: <span class=\"verdict ");
+        ASSERT_NE(at, std::string::npos) << batch.out;
+        const std::size_t word = batch.out.find('>', at + 20) + 1;
+        EXPECT_EQ(batch.out.substr(word, batch.out.find('<', word) - word), test.result)
+            << test.inputs.back();
+        EXPECT_EQ(batch.status, test.result == "PASS" ? 0 : 2);
+    }
+    rmdir(directory.c_str());
 }
 
 TEST(HtmlRecord, EscapesEveryTextAndRefersToNothingOutside) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,34 @@ TEST(WorksheetRecord, HtmlRecordShowsTheHeaderFieldsEscaped) {
     EXPECT_NE(html.find("A. Example"), std::string::npos);
     EXPECT_EQ(html.find("<4711>"), std::string::npos);
     EXPECT_NE(html.find("CONDITIONAL PASS"), std::string::npos);
+}
+
+// The html record (and the PDF laid out from it) numbers the points as the worksheet window does, 1 to
+// N, not by the lines of the worksheet's file, whose header fields come first; and where the header
+// gives an in-tolerance probability, the global risks follow it.
+TEST(WorksheetRecord, HtmlRecordNumbersThePointsAsTheWindowAndShowsTheGlobalRisks) {
+    Worksheet worksheet = guarded_run();
+    worksheet.header.in_tolerance_probability = "0.95";
+    const std::string html = worksheet_record(worksheet, OutputFormat::html);
+    std::vector<std::string> numbers;
+    const std::regex point_row("<tr(?: class=\"noted\")?><td class=\"number\">([0-9]+)");
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), point_row);
+         match != std::sregex_iterator(); ++match)
+        numbers.push_back((*match)[1]);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+
+    EXPECT_NE(html.find("<td class=\"field\">0.95</td>"), std::string::npos);
+    EXPECT_NE(html.find("<b>In-tolerance probability 0.95</b>"), std::string::npos);
+    EXPECT_NE(html.find(">Global risks</th>"), std::string::npos);
+    EXPECT_NE(html.find("<small class=\"muted\"> FA</small>"), std::string::npos);
+    EXPECT_NE(html.find("Result: <span class=\"verdict fail\">FAIL</span>"), std::string::npos);
+
+    // Without the failing point, the points without a reading or with a reference that is no number
+    // leave the run unfinished: never PASS.
+    worksheet.rows.erase(worksheet.rows.begin() + 2);
+    EXPECT_NE(worksheet_record(worksheet, OutputFormat::html)
+                  .find("Result: <span class=\"verdict error\">INCOMPLETE</span>"),
+              std::string::npos);
 }
 
 TEST(WorksheetRecord, RefusesAHeaderTheWorksheetRefuses) {
