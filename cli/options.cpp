@@ -266,6 +266,8 @@ std::string help_text() {
            "  --help                 print this help\n"
            "  --version              print the version\n"
            "\n"
+           "Numeric options take finite numbers, and an option given with an empty value is refused.\n"
+           "\n"
            "Exit status: 0 when every row passed or was calculated, 1 when a row failed (or its decision\n"
            "was FAIL or CONDITIONAL FAIL), 2 when a row could not be verified or the command could not "
            "run.\n";
@@ -290,7 +292,11 @@ std::string plan_help_text() {
            "  --delimiter D    ',' (default), ';' or tab\n"
            "  --decimal-comma  numbers with a decimal comma (needs ';' or tab)\n"
            "\n"
-           "Functions without ranges or accuracy data are left out with a note on standard error.\n";
+           "Functions without ranges or accuracy data are left out with a note on standard error.\n"
+           "A plan has at most 100000 points, the rows a worksheet holds; a larger one is refused with\n"
+           "its count before any point is computed. Exit status: 0 when the plan is written, 2 when the\n"
+           "request is refused or leaves no points (message on standard error, nothing on standard "
+           "output).\n";
 }
 
 std::string version_text() { return "dmm-verify " DMM_VERIFY_VERSION "\n"; }
