@@ -14,6 +14,7 @@
 #include "calculator/number_text.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -41,10 +42,22 @@ std::vector<std::string> labels_of(const QString& text) {
     return labels;
 }
 
+// The plan would fit an empty worksheet, or not even that, but not beside the rows there are.
+QString too_many_rows_message(const PlanTooLargeError& refusal, std::size_t existing_rows) {
+    return QStringLiteral(
+               "The plan has %1 points, but the worksheet has %2 of its %3 rows already: room for "
+               "%4 more. Choose fewer functions, ranges, percentages or frequencies.")
+        .arg(refusal.points())
+        .arg(existing_rows)
+        .arg(kMaxWorksheetRows)
+        .arg(refusal.max_points());
+}
+
 }  // namespace
 
-AddPointsDialog::AddPointsDialog(const std::string& instrument_key, QWidget* parent)
-    : QDialog(parent), instrument_key_(instrument_key) {
+AddPointsDialog::AddPointsDialog(const std::string& instrument_key, std::size_t existing_rows,
+                                 QWidget* parent)
+    : QDialog(parent), instrument_key_(instrument_key), existing_rows_(existing_rows) {
     setObjectName("AddPointsDialog");
     setWindowTitle("Add points");
     auto* layout = new QVBoxLayout(this);
@@ -111,13 +124,19 @@ void AddPointsDialog::accept() {
     try {
         const PlanRequest plan_request = request();
         if (plan_request.functions.empty()) throw InvalidValueError("Tick at least one function.");
-        TestPlan plan = make_test_plan(plan_request);
+        const std::size_t room = existing_rows_ < kMaxWorksheetRows ? kMaxWorksheetRows - existing_rows_ : 0;
+        TestPlan plan = make_test_plan(plan_request, room);
         if (plan.points.empty()) {
-            QString text = QStringLiteral("The plan has no points.");
+            QString text = text_of(kEmptyPlanMessage);
             for (const std::string& note : plan.notes) text += QStringLiteral(" ") + text_of(note);
             throw InvalidValueError(text.toStdString());
         }
         plan_ = std::move(plan);
+    } catch (const PlanTooLargeError& refusal) {
+        message_label->setText(existing_rows_ == 0 ? QString::fromUtf8(refusal.what())
+                                                   : too_many_rows_message(refusal, existing_rows_));
+        message_label->show();
+        return;
     } catch (const std::exception& error) {
         message_label->setText(QString::fromUtf8(error.what()));
         message_label->show();

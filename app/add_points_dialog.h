@@ -4,6 +4,7 @@
 // the percentages of each range, the negative points, the frequencies of AC points.
 
 #include <QDialog>
+#include <cstddef>
 #include <optional>
 
 #include "planning/test_plan.h"
@@ -19,12 +20,14 @@ class AddPointsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit AddPointsDialog(const std::string& instrument_key, QWidget* parent = nullptr);
+    // existing_rows: the rows the worksheet has already, which leave the rest of its limit to the plan.
+    AddPointsDialog(const std::string& instrument_key, std::size_t existing_rows, QWidget* parent = nullptr);
 
     // The request as the fields state it; InvalidValueError with the sentence for a field that is not
     // a list of numbers.
     PlanRequest request() const;
-    // The plan of the request; set once the dialog was accepted.
+    // The plan of the request; set once the dialog was accepted. A plan that would take the worksheet
+    // past kMaxWorksheetRows is refused, with its count, before any point is built.
     const std::optional<TestPlan>& plan() const { return plan_; }
 
     void accept() override;
@@ -38,6 +41,7 @@ class AddPointsDialog : public QDialog {
 
   private:
     std::string instrument_key_;
+    std::size_t existing_rows_;
     std::optional<TestPlan> plan_;
 };
 

@@ -459,7 +459,7 @@ void WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
 }
 
 void WorksheetWindow::add_points() {
-    AddPointsDialog dialog(instrument_key(), this);
+    AddPointsDialog dialog(instrument_key(), static_cast<std::size_t>(model->rowCount()), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
     append_rows(rows_of_plan(*dialog.plan()));
     statusBar()->showMessage(QStringLiteral("%1 points added.").arg(dialog.plan()->points.size()), 5000);

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <optional>
 
 #include "calculator/number_text.h"
@@ -32,13 +33,20 @@ char read_delimiter(std::string_view text) {
     throw UsageError("unknown delimiter " + dmm::quoted(text) + " (choose ',', ';' or tab)");
 }
 
-// A value the program reads as it reads any typed number; the option's name in the message.
+// A value the program reads as it reads any typed number; the option's name in the message. No option
+// takes inf or nan.
 double read_number(std::string_view text, std::string_view option) {
+    double value = 0.0;
     try {
-        return parse_number(text, option);
+        value = parse_number(text, option);
     } catch (const InvalidValueError&) {
         throw UsageError("the option " + std::string(option) + " needs a number, not " + dmm::quoted(text));
     }
+    if (!std::isfinite(value)) {
+        throw UsageError("the option " + std::string(option) + " needs a finite number, not " +
+                         dmm::quoted(text));
+    }
+    return value;
 }
 
 // "10,50,90": the list is comma-separated, so its numbers take a decimal point.
@@ -66,7 +74,24 @@ std::string value_description(std::string_view option) {
     if (option == "--decision-rule") return ": simple, guard, guard:R, rss, dobbert or risk:P";
     if (option == "--statement") return ": binary or non-binary";
     if (option == "--delimiter") return ": ',', ';' or tab";
+    if (option == "--itp") return ": a probability between 0 and 1";
+    if (option == "--meta") return ": KEY=VALUE";
+    if (option == "--points") return ": percentages of the range, for example 10,50,90";
+    if (option == "--frequency") return ": a frequency in Hz";
+    if (option == "--temperature") return ": a temperature in degrees Celsius";
     return "";
+}
+
+// An option written with an empty value ("--itp ''") is refused rather than read as not given.
+void refuse_empty_values(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option->get_type_size() == 0) continue;
+        for (const std::string& value : option->results()) {
+            if (!value.empty()) continue;
+            const std::string name = option->get_name();
+            throw UsageError("the option " + name + " needs a value" + value_description(name));
+        }
+    }
 }
 
 // CLI11 checks the shape of the line; the values are read here, so that every message is the program's
@@ -158,6 +183,10 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
     }
 
     Options options;
+    if (!raw.help && !raw.plan_help && !raw.version) {
+        refuse_empty_values(app);
+        refuse_empty_values(*plan);
+    }
     if (raw.help || raw.plan_help) {
         options.action = plan->parsed() ? Action::plan_help : Action::help;
         return options;
@@ -237,6 +266,8 @@ std::string help_text() {
            "  --help                 print this help\n"
            "  --version              print the version\n"
            "\n"
+           "Numeric options take finite numbers, and an option given with an empty value is refused.\n"
+           "\n"
            "Exit status: 0 when every row passed or was calculated, 1 when a row failed (or its decision\n"
            "was FAIL or CONDITIONAL FAIL), 2 when a row could not be verified or the command could not "
            "run.\n";
@@ -261,7 +292,11 @@ std::string plan_help_text() {
            "  --delimiter D    ',' (default), ';' or tab\n"
            "  --decimal-comma  numbers with a decimal comma (needs ';' or tab)\n"
            "\n"
-           "Functions without ranges or accuracy data are left out with a note on standard error.\n";
+           "Functions without ranges or accuracy data are left out with a note on standard error.\n"
+           "A plan has at most 100000 points, the rows a worksheet holds; a larger one is refused with\n"
+           "its count before any point is computed. Exit status: 0 when the plan is written, 2 when the\n"
+           "request is refused or leaves no points (message on standard error, nothing on standard "
+           "output).\n";
 }
 
 std::string version_text() { return "dmm-verify " DMM_VERIFY_VERSION "\n"; }

@@ -37,6 +37,10 @@ int run_plan(const PlanOptions& options, OutputBuffer& out, std::FILE* errors) {
     }
     for (const std::string& note : plan.notes)
         std::fprintf(errors, "dmm-verify: plan: note: %s\n", single_line(note).c_str());
+    if (plan.points.empty()) {
+        std::fprintf(errors, "dmm-verify: plan: %s\n", std::string(kEmptyPlanMessage).c_str());
+        return 2;
+    }
 
     const char delimiter = options.delimiter;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {

@@ -11,8 +11,8 @@
 namespace dmm {
 
 // Writes the plan's rows to out and its notes (points left out, readings that pass beyond a gap) to
-// errors. Returns the exit status: 0, or 2 when the request is refused (message on errors, nothing
-// on out).
+// errors. Returns the exit status: 0, or 2 when the request is refused or gives no points (message on
+// errors, nothing on out). A plan may have as many points as a worksheet has rows.
 int run_plan(const PlanOptions& options, OutputBuffer& out, std::FILE* errors);
 
 }  // namespace dmm

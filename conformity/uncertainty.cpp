@@ -14,10 +14,21 @@ void validate_uncertainty(const UncertaintyInput& input) {
     if (!std::isfinite(input.coverage_factor))
         throw InvalidValueError("The coverage factor is not a finite number.");
     if (input.coverage_factor <= 0.0) throw InvalidValueError("The coverage factor must be greater than 0.");
+    // Below the smallest normal double the quotient U/k overflows or keeps only some of its digits.
+    if (input.coverage_factor < std::numeric_limits<double>::min())
+        throw InvalidValueError(
+            "The coverage factor is too close to 0 to divide the reference uncertainty by.");
     if (input.resolution) {
         if (!std::isfinite(*input.resolution))
             throw InvalidValueError("The resolution is not a finite number.");
         if (*input.resolution < 0.0) throw InvalidValueError("The resolution is negative.");
+    }
+    // Every rule works with U = 2u: beyond the doubles a guard band of R·U, the TUR and the risks lose
+    // their meaning (guard:0 would take 0 × ∞ as its band).
+    if (!std::isfinite(2.0 * standard_uncertainty(input))) {
+        throw InvalidValueError(
+            "The reference uncertainty divided by the coverage factor is too large a number to compute "
+            "with.");
     }
 }
 

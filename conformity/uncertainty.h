@@ -13,8 +13,10 @@ struct UncertaintyInput {
     std::optional<double> resolution;    // one digit of the display, rectangular over the digit
 };
 
-// InvalidValueError for a negative or non-finite uncertainty or resolution, or a coverage factor that
-// is not a finite number above 0.
+// InvalidValueError for a negative or non-finite uncertainty or resolution, a coverage factor that is
+// not a finite number of at least the smallest normal double, or a standard uncertainty whose expanded
+// uncertainty 2u is not finite. The one check of these inputs: the window, the worksheet and dmm-verify
+// all refuse through here.
 void validate_uncertainty(const UncertaintyInput& input);
 
 // u = sqrt((U_ref / k_ref)² + resolution² / 12).

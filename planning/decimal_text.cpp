@@ -112,6 +112,22 @@ std::string plain_text(const Decimal& value) {
     return text;
 }
 
+std::string compact_text(const Decimal& value) {
+    constexpr int kMostPlaces = 30;
+    const int size = static_cast<int>(value.digits.size());
+    if (value.exponent >= -kMostPlaces && size + value.exponent <= kMostPlaces) return plain_text(value);
+    std::string text = value.negative ? "-" : "";
+    text += value.digits.front();
+    if (size > 1) {
+        text += '.';
+        text.append(value.digits, 1);
+    }
+    const int power = value.exponent + size - 1;
+    text += power < 0 ? "e-" : "e+";
+    text += std::to_string(power < 0 ? -power : power);
+    return text;
+}
+
 std::string fixed_text(std::int64_t count, int decimals) {
     const bool negative = count < 0;
     // The magnitude as digits, with enough leading zeros for one digit before the point.

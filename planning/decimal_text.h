@@ -37,6 +37,11 @@ int integer_digit_count(const Decimal& value);
 // Fixed-point text with no exponent and no trailing zeros after the point: "0.4", "400", "-12.5".
 std::string plain_text(const Decimal& value);
 
+// plain_text while the number stays of a sensible length (no digit further than 30 places from the
+// point); beyond that the exponent form with every digit, "4e-322" or "-1.25e+40", as the records
+// write such numbers. parse_number reads both back to the same value.
+std::string compact_text(const Decimal& value);
+
 // count × 10^-decimals as fixed-point text with exactly that many decimals: (79604, 5) gives
 // "0.79604", (-1, 3) gives "-0.001". decimals is zero or more.
 std::string fixed_text(std::int64_t count, int decimals);

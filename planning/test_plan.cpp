@@ -13,6 +13,7 @@
 #include "planning/printed_limits.h"
 #include "planning/test_frequencies.h"
 #include "specifications/text_format.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -20,7 +21,8 @@ namespace {
 // Functions whose readings take a sign, so that a plan may test them below zero too.
 constexpr std::array<std::string_view, 2> kSignedFunctions = {"DC Voltage", "DC Current"};
 
-std::string number_text(double value) { return plain_text(shortest_decimal(value)); }
+// A number of the request (frequency, temperature) in a note or a cell: short even far from 1.
+std::string number_text(double value) { return compact_text(shortest_decimal(value)); }
 
 void check_percents(const std::vector<double>& percents) {
     for (const double percent : percents) {
@@ -101,12 +103,31 @@ std::vector<double> frequencies_for(const RangeSpecification& record, const std:
 
 struct RangeContext {
     const InstrumentProfile& profile;
-    const std::string& function;
-    const std::string& range;
+    std::string function;
+    std::string range;
     const RangeSpecification& record;
     std::string unit;
     double unit_factor;
     double temperature_c;
+};
+
+// One range of the plan with the frequencies and percentages of its points, settled before any point is
+// built so that the plan's size is known first.
+struct RangeBlock {
+    RangeContext context;
+    std::vector<std::optional<double>> frequencies;  // {nullopt} where the function takes none
+    std::vector<double> percents;
+};
+
+struct PlanLayout {
+    TestPlan plan;  // instrument, temperature and notes; no points yet
+    std::vector<RangeBlock> blocks;
+
+    std::size_t point_count() const {
+        std::size_t count = 0;
+        for (const RangeBlock& block : blocks) count += block.frequencies.size() * block.percents.size();
+        return count;
+    }
 };
 
 PlanPoint make_point(const RangeContext& context, double percent, std::optional<double> frequency_hz) {
@@ -127,7 +148,7 @@ PlanPoint make_point(const RangeContext& context, double percent, std::optional<
                                        shortest_decimal(std::abs(percent))),
                               -2);
     reference.negative = percent < 0 && reference.digits != "0";
-    point.reference = plain_text(reference);
+    point.reference = compact_text(reference);
     // The value the reference column converts to when the plan is read back.
     point.reference_value =
         to_base_unit(parse_number(point.reference, "reference value"), context.unit_factor, context.record);
@@ -151,16 +172,21 @@ PlanPoint make_point(const RangeContext& context, double percent, std::optional<
     return point;
 }
 
-}  // namespace
-
-TestPlan make_test_plan(const PlanRequest& request) {
+PlanLayout lay_out(const PlanRequest& request) {
     const std::string_view instrument = resolve_instrument_key(request.instrument);
     const InstrumentProfile& profile = get_instrument_profile(instrument);
     check_percents(request.percents);
+    // Refused here: the notes and the plan's texts print them, and no engine check comes before.
+    if (request.temperature_c && !std::isfinite(*request.temperature_c))
+        throw InvalidValueError("The temperature is not a finite number.");
+    for (const double frequency : request.frequencies_hz) {
+        if (!std::isfinite(frequency)) throw InvalidValueError("The test frequency is not a finite number.");
+    }
     const std::vector<std::string> functions = chosen_functions(profile, request);
     const std::vector<std::vector<std::string>> ranges = chosen_ranges(profile, functions, request);
 
-    TestPlan plan;
+    PlanLayout layout;
+    TestPlan& plan = layout.plan;
     plan.instrument = instrument;
     plan.temperature_c = request.temperature_c.value_or(profile.general.nominal_temperature_c);
     plan.temperature = number_text(plan.temperature_c);
@@ -202,22 +228,50 @@ TestPlan make_test_plan(const PlanRequest& request) {
             std::optional<std::string> unit = default_input_unit(profile, function, range);
             if (!unit) throw DataDefectError(function + " has no input unit");
             const double unit_factor = profile.unit_options.at(function).at(*unit);
-            const RangeContext context{
-                profile, function, range, record, std::move(*unit), unit_factor, plan.temperature_c,
+            RangeBlock block{
+                .context = {profile, function, range, record, std::move(*unit), unit_factor,
+                            plan.temperature_c},
+                .frequencies = {std::nullopt},
+                .percents = percents,
             };
-            std::vector<std::optional<double>> frequencies = {std::nullopt};
             if (information->requires_frequency) {
-                frequencies.clear();
+                block.frequencies.clear();
                 for (const double frequency : frequencies_for(record, function, range, request, plan.notes))
-                    frequencies.emplace_back(frequency);
+                    block.frequencies.emplace_back(frequency);
             }
-            for (const std::optional<double>& frequency : frequencies) {
-                for (const double percent : percents)
-                    plan.points.push_back(make_point(context, percent, frequency));
-            }
+            layout.blocks.push_back(std::move(block));
+        }
+    }
+    return layout;
+}
+
+std::string plan_size_message(std::size_t points, std::size_t max_points) {
+    return "The plan has " + std::to_string(points) + " points, more than the " + std::to_string(max_points) +
+           " a worksheet has room for; choose fewer functions, ranges, percentages or frequencies.";
+}
+
+}  // namespace
+
+PlanTooLargeError::PlanTooLargeError(std::size_t points, std::size_t max_points)
+    : InvalidValueError(plan_size_message(points, max_points)), points_(points), max_points_(max_points) {}
+
+std::size_t count_test_plan_points(const PlanRequest& request) { return lay_out(request).point_count(); }
+
+TestPlan make_test_plan(const PlanRequest& request, std::size_t max_points) {
+    PlanLayout layout = lay_out(request);
+    const std::size_t count = layout.point_count();
+    if (count > max_points) throw PlanTooLargeError(count, max_points);
+    TestPlan plan = std::move(layout.plan);
+    plan.points.reserve(count);
+    for (const RangeBlock& block : layout.blocks) {
+        for (const std::optional<double>& frequency : block.frequencies) {
+            for (const double percent : block.percents)
+                plan.points.push_back(make_point(block.context, percent, frequency));
         }
     }
     return plan;
 }
+
+TestPlan make_test_plan(const PlanRequest& request) { return make_test_plan(request, kMaxWorksheetRows); }
 
 }  // namespace dmm

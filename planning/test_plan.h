@@ -4,11 +4,14 @@
 // at chosen frequencies on AC), each with the readings that pass as the display shows them. Plain
 // values out; writing them is the caller's.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "planning/reading_limits.h"
+#include "specifications/errors.h"
 
 namespace dmm {
 
@@ -48,11 +51,33 @@ struct TestPlan {
     std::vector<std::string> notes;  // what was left out, and why
 };
 
+// A plan whose request leaves every point out is refused by those who show it, with its notes.
+inline constexpr std::string_view kEmptyPlanMessage = "The plan has no points.";
+
+// Thrown by make_test_plan for a request of more points than it may build, before any is built.
+class PlanTooLargeError : public InvalidValueError {
+  public:
+    PlanTooLargeError(std::size_t points, std::size_t max_points);
+    std::size_t points() const { return points_; }
+    std::size_t max_points() const { return max_points_; }
+
+  private:
+    std::size_t points_;
+    std::size_t max_points_;
+};
+
+// How many points make_test_plan gives for the request, counted without building any (a count is
+// cheap, a point is not). InvalidValueError as make_test_plan, except for the size.
+std::size_t count_test_plan_points(const PlanRequest& request);
+
 // The points in the order function, range, frequency, percent (positive points first). Functions
 // without accuracy data or without range values (the frequency counter), ranges without a range value
 // and frequencies that no valid band of a range holds are left out with a note. InvalidValueError for
 // an unknown instrument, function or range (with the message verify_measurement gives), a percentage
-// outside 0 to 100, or a temperature the engine refuses.
+// outside 0 to 100, a temperature or frequency that is not a finite number, or a temperature the
+// engine refuses; PlanTooLargeError for more than max_points points.
+TestPlan make_test_plan(const PlanRequest& request, std::size_t max_points);
+// At most the rows a worksheet holds (kMaxWorksheetRows), so that every plan opens and saves as one.
 TestPlan make_test_plan(const PlanRequest& request);
 
 }  // namespace dmm

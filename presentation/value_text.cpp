@@ -1,6 +1,7 @@
 #include "presentation/value_text.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "specifications/text_format.h"
@@ -46,6 +47,8 @@ constexpr std::array kScaleTable = {
     // clang-format on
 };
 constexpr int kOtherUnitDecimals = 9;
+// From here on a value is written with an exponent rather than with its thirty-odd digits.
+constexpr double kMostFixedPointMagnitude = 1e30;
 
 bool applies(const ScaleRow& row, double magnitude) {
     switch (row.applies) {
@@ -90,6 +93,12 @@ void append_value(std::string& text, double value, std::string_view unit, bool s
 
     if (std::isnan(value)) {
         text += "nan";  // printf would write "-nan" for a negative NaN
+    } else if (std::isfinite(shown) && std::abs(shown) >= kMostFixedPointMagnitude) {
+        // Hundreds of digits say nothing more: the shortest text with an exponent, as records write
+        // such numbers ("1.04e+300").
+        if (show_sign && value >= 0) text += '+';
+        char buffer[32];
+        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, shown).ptr);
     } else if (show_sign && value >= 0) {
         // A zero of either sign reads "+0", never "+-0".
         text += '+';

@@ -9,7 +9,8 @@
 namespace dmm {
 
 // The value in the scaled unit of its family ("V", "A", "Ω", "F", "Hz"), fixed-point, one blank and the
-// unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+".
+// unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+". From 1e30 in the
+// scaled unit on, the shortest text with an exponent instead ("1.04e+300 V").
 std::string format_value(double value, std::string_view unit, bool show_sign = false);
 // The same, appended to text (so a caller can reuse the storage of its strings).
 void append_value(std::string& text, double value, std::string_view unit, bool show_sign = false);

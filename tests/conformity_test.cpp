@@ -210,6 +210,17 @@ TEST(Uncertainty, StandardUncertaintyAndRefusals) {
         {{1e-6, kInfinity, {}}, "The coverage factor is not a finite number."},
         {{1e-6, 2.0, -1e-6}, "The resolution is negative."},
         {{1e-6, 2.0, kInfinity}, "The resolution is not a finite number."},
+        // Below the smallest normal double a coverage factor divides into infinity or into digits that
+        // are no longer there; a standard uncertainty or its double beyond the doubles makes every rule
+        // meaningless (guard:0 took 0 × ∞ as its band).
+        {{2e-5, 5e-324, {}}, "The coverage factor is too close to 0 to divide the reference uncertainty by."},
+        {{0.0, 1e-310, {}}, "The coverage factor is too close to 0 to divide the reference uncertainty by."},
+        {{1e300, 1e-10, {}},
+         "The reference uncertainty divided by the coverage factor is too large a number to compute with."},
+        {{1.7e308, 1.0, {}},
+         "The reference uncertainty divided by the coverage factor is too large a number to compute with."},
+        {{1e308, 1.0, 1e308},
+         "The reference uncertainty divided by the coverage factor is too large a number to compute with."},
     };
     for (const auto& [input, message] : cases) {
         EXPECT_EQ(message_of([&] { validate_uncertainty(input); }), message);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "calculator/number_text.h"
 #include "calculator/verification.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
@@ -233,9 +235,71 @@ TEST(TestPlan, SkippedFunctionsAndRefusedRequests) {
          "The test point -10% is outside 0% to 100% of the range."},
         {{.instrument = "KV7140", .temperature_c = 60},
          "The temperature is outside the Norvik KV7140 operating interval of 0 °C to 55 °C."},
+        // Not finite: refused before any text of the plan is made of them.
+        {{.instrument = "KV7140", .temperature_c = std::nan("")}, "The temperature is not a finite number."},
+        {{.instrument = "KV7140", .temperature_c = -HUGE_VAL}, "The temperature is not a finite number."},
+        {{.instrument = "KV7140", .frequencies_hz = {1000, std::nan("")}},
+         "The test frequency is not a finite number."},
+        {{.instrument = "KV7140", .functions = {"DC Voltage"}, .frequencies_hz = {HUGE_VAL}},
+         "The test frequency is not a finite number."},
     };
     for (const auto& [request, message] : refused)
         EXPECT_EQ(message_of([&] { make_test_plan(request); }), message);
+}
+
+TEST(TestPlan, CountsItsPointsBeforeBuildingThemAndRefusesTooMany) {
+    const std::vector<PlanRequest> requests = {
+        {.instrument = "KV7140"},
+        {.instrument = "qmx400", .percents = {0, 50}, .negative = true},
+        {.instrument = "KV7140", .percents = {10, 90}, .frequencies_hz = {5, 60, 1000, 1e6}},
+        {.instrument = "QMX300", .functions = {"frequency counter"}},
+    };
+    for (const PlanRequest& request : requests) {
+        const std::size_t count = count_test_plan_points(request);
+        EXPECT_EQ(make_test_plan(request, count).points.size(), count) << request.instrument;
+        if (count == 0) continue;
+        try {
+            make_test_plan(request, count - 1);
+            ADD_FAILURE() << "no refusal for " << request.instrument;
+        } catch (const PlanTooLargeError& refusal) {
+            EXPECT_EQ(refusal.points(), count);
+            EXPECT_EQ(refusal.max_points(), count - 1);
+        }
+    }
+
+    // 1,000 percentages at 200 frequencies: refused at once, with the count, where building them took
+    // minutes and gigabytes. The default limit is a worksheet's rows.
+    PlanRequest huge{.instrument = "KV7140", .functions = {"AC Voltage"}, .ranges = {"4 V"}};
+    huge.percents.clear();
+    for (int i = 0; i < 1000; ++i) huge.percents.push_back(i / 10.0);
+    for (int i = 0; i < 200; ++i) huge.frequencies_hz.push_back(100.0 + i);
+    EXPECT_EQ(count_test_plan_points(huge), 200'000u);
+    EXPECT_EQ(message_of([&] { make_test_plan(huge); }),
+              "The plan has 200000 points, more than the 100000 a worksheet has room for; choose fewer "
+              "functions, ranges, percentages or frequencies.");
+    huge.frequencies_hz.resize(100);
+    EXPECT_EQ(make_test_plan(huge).points.size(), 100'000u);
+}
+
+TEST(TestPlan, NumbersFarFromOneKeepASensibleLength) {
+    EXPECT_EQ(compact_text(Decimal{false, "4", -322}), "4e-322");
+    EXPECT_EQ(compact_text(Decimal{true, "125", 38}), "-1.25e+40");
+    EXPECT_EQ(compact_text(Decimal{false, "1", -30}), "0.000000000000000000000000000001");
+    EXPECT_EQ(compact_text(Decimal{false, "1", 29}), "100000000000000000000000000000");
+    EXPECT_EQ(compact_text(Decimal{false, "1", 30}), "1e+30");
+    EXPECT_EQ(compact_text(Decimal{false, "36", -1}), "3.6");
+
+    // 1e-320 % of 4 V, and a frequency of 1e-320 Hz in the note that skips it.
+    const TestPlan plan = make_test_plan(
+        {.instrument = "KV7140", .ranges = {"4 V"}, .percents = {1e-320}, .frequencies_hz = {1e-320, 1000}});
+    ASSERT_FALSE(plan.points.empty());
+    for (const PlanPoint& point : plan.points) {
+        EXPECT_EQ(point.reference, "4e-322") << point.function;
+        EXPECT_EQ(parse_number(point.reference, "reference"), 4e-322);
+    }
+    ASSERT_EQ(plan.notes.size(), 1u);
+    EXPECT_TRUE(plan.notes[0].starts_with("1e-320 Hz is skipped on the 4 V range of AC Voltage"))
+        << plan.notes[0];
 }
 
 // One displayed step beyond a printed limit: the last printed digit moved by one, outward.

@@ -94,9 +94,9 @@ void check_text(std::string_view text, const std::string& what) {
     if (!is_utf8(text)) throw InputError(what + " is not UTF-8 text");
 }
 
-// The header fields given by comment lines; marks those found.
+// The header fields given by comment lines; marks those found, and whether the format version was named.
 WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
-                                  std::array<bool, kHeaderFields.size()>& given) {
+                                  std::array<bool, kHeaderFields.size()>& given, bool& versioned) {
     WorksheetHeader header;
     for (const std::string& comment : comments) {
         const std::size_t colon = comment.find(':');
@@ -110,6 +110,7 @@ WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
                 throw InputError("the worksheet's format version is " + quoted(trim_blanks(value)) +
                                  "; this program reads version " + std::string(kVersion));
             }
+            versioned = true;
             continue;
         }
         std::size_t field = 0;
@@ -163,8 +164,9 @@ Worksheet read_file(std::string_view bytes) {
     const bool any_row = reader.next(record);
 
     std::array<bool, kHeaderFields.size()> given{};
+    bool versioned = false;
     Worksheet worksheet;
-    worksheet.header = read_header_lines(reader.leading_comments(), given);
+    worksheet.header = read_header_lines(reader.leading_comments(), given, versioned);
     if (!any_row) {
         throw InputError(reader.leading_comments().empty()
                              ? "the file is empty; a worksheet has a header row naming its columns"
@@ -206,6 +208,13 @@ Worksheet read_file(std::string_view bytes) {
                 throw InputError(at_line + "the row has " + std::to_string(record.fields.size()) +
                                  " fields, but the header row has " + std::to_string(layout.width));
             }
+        }
+        // The program writes every cell of every row: in its own files a short row was cut off (a copy
+        // or a disk that stopped midway), which blank header fields would otherwise let pass.
+        if (versioned && record.fields.size() < layout.width) {
+            throw InputError(at_line + "the row has " + std::to_string(record.fields.size()) +
+                             " fields, but the header row has " + std::to_string(layout.width) +
+                             "; the file looks cut off");
         }
         // A cell of a column the file lacks, or that a short row leaves out, is empty.
         const auto cell = [&](Column column) -> std::string_view {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -451,6 +452,21 @@ TEST(DmmVerify, ExitStatusTellsPassFailAndErrors) {
          2,
          "dmm-verify: plan: Unknown instrument 'KV7141'. Available instruments: KV7140, QMX300, QMX400."},
         {{"plan"}, 2, "dmm-verify: plan needs the instrument: dmm-verify plan INSTRUMENT [options]"},
+        // Values that are not finite numbers were an uncaught exception (exit 134).
+        {{"plan", "KV7140", "--frequency", "nan"},
+         2,
+         "dmm-verify: the option --frequency needs a finite number, not 'nan'"},
+        {{"plan", "KV7140", "--temperature", "nan"},
+         2,
+         "dmm-verify: the option --temperature needs a finite number, not 'nan'"},
+        {{"--itp", "", "worked_example.csv"},
+         2,
+         "dmm-verify: the option --itp needs a value: a probability between 0 and 1"},
+        // A plan that leaves every point out is no plan.
+        {{"plan", "QMX300", "--function", "frequency counter"},
+         2,
+         "dmm-verify: plan: note: Frequency Counter is skipped: its ranges have no range value to take "
+         "percentages of."},
     };
     for (const Case& test : cases) {
         const ToolRun run = run_tool(test.arguments);
@@ -484,6 +500,74 @@ TEST(DmmVerify, AFileThatCannotBeReadWritesNothingOnStandardOutput) {
     EXPECT_EQ(run.err,
               "dmm-verify: " + header_only.path() + ": the header row is followed by no data rows\n");
     EXPECT_EQ(lines_of(run.out).back(), "Summary: 0 rows, 0 PASS, 0 FAIL, 0 CALCULATED, 0 ERROR");
+}
+
+TEST(DmmVerify, RefusesPlansWithoutPointsOrWithMoreThanAWorksheetHolds) {
+    const ToolRun empty = run_tool({"plan", "QMX300", "--function", "frequency counter"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(lines_of(empty.err).back(), "dmm-verify: plan: The plan has no points.");
+
+    // 1,000 percentages at 200 frequencies on every AC range: refused at once with the count, where
+    // the tool used to grow to gigabytes without a line of output.
+    std::vector<std::string> arguments = {"plan", "KV7140", "--function", "AC Voltage", "--points"};
+    std::string percents;
+    for (int i = 0; i < 1000; ++i) percents += (i ? "," : "") + std::to_string(i / 10.0);
+    arguments.push_back(percents);
+    for (int i = 0; i < 200; ++i) {
+        arguments.push_back("--frequency");
+        arguments.push_back(std::to_string(100 + i));
+    }
+    const ToolRun huge = run_tool(arguments);
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.out, "");
+    EXPECT_EQ(huge.err,
+              "dmm-verify: plan: The plan has 1000000 points, more than the 100000 a worksheet has room for; "
+              "choose fewer functions, ranges, percentages or frequencies.\n");
+    EXPECT_LT(huge.max_resident_kib, 100 * 1024);
+}
+
+TEST(DmmVerify, WritesNumbersFarFromOneAsTheRecordsDo) {
+    // 1e-320 % of 4 V is 4e-322 V, not a reference of 322 decimals; it reads back as written.
+    const ToolRun plan = run_tool({"plan", "KV7140", "--range", "4V", "--points", "1e-320", "--frequency",
+                                   "1e-320", "--frequency", "1000"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const auto rows = csv_rows(plan.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r][4], "4e-322") << rows[r][1];
+    EXPECT_TRUE(contains(plan.err, "plan: note: 1e-320 Hz is skipped on the 4 V range of AC Voltage"))
+        << plan.err;
+    for (const std::string& line : lines_of(plan.out + plan.err)) EXPECT_LT(line.size(), 200u) << line;
+
+    // A guard band beyond any sensible length in the warning that nothing can pass.
+    const ToolRun verified =
+        run_tool({"-"},
+                 "instrument,function,range,reference,reading,reference_uncertainty,decision_rule\n"
+                 "KV7140,DC Voltage,4 V,1,1,1e300,dobbert\n");
+    EXPECT_TRUE(
+        contains(verified.out, "its guard band of 1.0400000000000001e+300 V leaves no acceptance zone"))
+        << verified.out;
+    for (const std::string& line : lines_of(verified.out)) EXPECT_LT(line.size(), 500u) << line;
+}
+
+TEST(DmmVerify, RefusesAnUncertaintyBeyondTheDoublesAsARowError) {
+    // k = 5e-324 made U/k infinite: guard:0 took 0 × ∞ as its band and rejected the reading.
+    const ToolRun run = run_tool(
+        {"--format", "csv", "--statement", "non-binary", "-"},
+        "instrument,function,range,reference,reading,reference_uncertainty,coverage_factor,decision_rule\n"
+        "KV7140,DC Voltage,4 V,1,1,0.00002,5e-324,guard:0\n"
+        "KV7140,DC Voltage,4 V,1,1,0.00002,2,guard:0\n");
+    EXPECT_EQ(run.status, 2);
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+    };
+    ASSERT_LT(column("decision"), rows[0].size());
+    EXPECT_EQ(rows[1][column("error")],
+              "The coverage factor is too close to 0 to divide the reference uncertainty by.");
+    EXPECT_EQ(rows[1][column("decision")], "");
+    EXPECT_EQ(rows[2][column("decision")], "PASS");
 }
 
 // The value one step of the last printed digit beyond a printed limit: "39.681" and -1 give "39.680".

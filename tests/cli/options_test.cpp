@@ -91,6 +91,32 @@ TEST(Options, RefusesUnknownOptionsAndFormatsNamingThem) {
         {{"plan", "KV7140", "--points", "10,x"}, "the option --points needs a number, not 'x'"},
         {{"plan", "KV7140", "--decimal-comma"}, "--decimal-comma needs --delimiter ';' or tab in a plan"},
         {{"plan", "KV7140", "--bogus"}, "unknown option '--bogus'"},
+        // No numeric option takes a value that is not a finite number.
+        {{"plan", "KV7140", "--frequency", "nan"}, "the option --frequency needs a finite number, not 'nan'"},
+        {{"plan", "KV7140", "--frequency", "60", "--frequency", "-Inf"},
+         "the option --frequency needs a finite number, not '-Inf'"},
+        {{"plan", "KV7140", "--temperature", "NaN"},
+         "the option --temperature needs a finite number, not 'NaN'"},
+        {{"plan", "KV7140", "--temperature", "1e999"},
+         "the option --temperature needs a finite number, not '1e999'"},
+        {{"plan", "KV7140", "--temperature", "23 °C"},
+         "the option --temperature needs a number, not '23 °C'"},
+        {{"plan", "KV7140", "--points", "10,inf"}, "the option --points needs a finite number, not 'inf'"},
+        {{"--itp", "nan"}, "the option --itp needs a finite number, not 'nan'"},
+        {{"--itp", "0.9x"}, "the option --itp needs a number, not '0.9x'"},
+        // An empty value is refused, not read as the option left out.
+        {{"--itp", ""}, "the option --itp needs a value: a probability between 0 and 1"},
+        {{"--decision-rule", "", "a.csv"},
+         "the option --decision-rule needs a value: simple, guard, guard:R, rss, dobbert or risk:P"},
+        {{"--statement="}, "the option --statement needs a value: binary or non-binary"},
+        {{"--format", ""}, "the option --format needs a value: table, csv, jsonl or html"},
+        {{"--meta", "a=b", "--meta", ""}, "the option --meta needs a value: KEY=VALUE"},
+        {{"plan", "KV7140", "--points", ""},
+         "the option --points needs a value: percentages of the range, for example 10,50,90"},
+        {{"plan", "KV7140", "--temperature", ""},
+         "the option --temperature needs a value: a temperature in degrees Celsius"},
+        {{"plan", "KV7140", "--function", "DC Voltage", "--function", ""},
+         "the option --function needs a value"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
