@@ -419,6 +419,10 @@ void WorksheetInputTest::pasted_lines_leave_a_field_as_it_was() {
         QApplication::clipboard()->setText(five_lines);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        const QLineEdit* field = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(), before);
         QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("one line")),
                  qPrintable(window.statusBar()->currentMessage()));
         // Tab commits the editor and goes on to the next cell, which Escape leaves.
