@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 
 #include "app/accuracy_calculator_window.h"
 #include "app/full_list_combo_box.h"
@@ -17,6 +18,7 @@
 #include "app/worksheet_window.h"
 #include "calculator/verdict.h"
 #include "specifications/registry.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -112,12 +114,22 @@ void AccuracyCalculatorWindow::add_to_worksheet() {
     if (!frequency_input->isHidden()) row.frequency = frequency_input->text().trimmed().toStdString();
     row.crest_factor = !crest_factor_checkbox->isHidden() && crest_factor_checkbox->isChecked();
     row.reading = measured_input->text().trimmed().toStdString();
+    // A field may hold more than a worksheet keeps: say so before any window opens for the row.
+    const std::string temperature = temperature_input->text().trimmed().toStdString();
+    std::optional<std::string> problem = worksheet_rows_problem({row});
+    if (!problem) problem = worksheet_text_problem(temperature, "the temperature");
+    if (problem) {
+        QMessageBox::warning(
+            this, "Not added to the worksheet",
+            QStringLiteral("The point was not added to the worksheet: %1.").arg(text_of(*problem)));
+        return;
+    }
 
     if (worksheet_window.isNull() || worksheet_window->instrument_key() != key->toStdString()) {
         worksheet_window = new WorksheetWindow(WorksheetWindow::new_worksheet(key->toStdString()));
         worksheet_window->show();
     }
-    worksheet_window->adopt_ambient_temperature(temperature_input->text().trimmed().toStdString());
+    worksheet_window->adopt_ambient_temperature(temperature);
     worksheet_window->append_rows({row});
 }
 

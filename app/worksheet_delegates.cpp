@@ -92,8 +92,70 @@ QSize ToleranceBarDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return size;
 }
 
+QValidator::State TypedTextValidator::validate(QString& input, int&) const {
+    const std::optional<std::string> problem = typed_text_problem(input);
+    if (!problem) return Acceptable;
+    refusal_ = QStringLiteral("Not taken: %1. The field keeps its text.").arg(text_of(*problem));
+    return Invalid;
+}
+
+void refuse_untypable_text(QLineEdit* field, std::function<void(const QString&)> refused) {
+    auto* validator = new TypedTextValidator(field);
+    field->setValidator(validator);
+    QObject::connect(field, &QLineEdit::inputRejected, field,
+                     [validator, refused = std::move(refused)] { refused(validator->refusal()); });
+}
+
+QString one_line_text(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    }
+    return shown;
+}
+
+QLineEdit* TypedCellDelegate::line_edit_of(QWidget* editor) {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(editor);
+}
+
+void TypedCellDelegate::guard_editor(QWidget* editor) const {
+    if (QLineEdit* field = line_edit_of(editor)) {
+        refuse_untypable_text(field, [this](const QString& message) { emit text_refused(message); });
+    }
+}
+
+QWidget* TypedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    guard_editor(editor);
+    return editor;
+}
+
+void TypedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QLineEdit* field = line_edit_of(editor);
+    if (field == nullptr) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    field->setText(one_line_text(index.data(Qt::EditRole).toString()));
+}
+
+void TypedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    QLineEdit* field = line_edit_of(editor);
+    if (field == nullptr) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString stored = index.data(Qt::EditRole).toString();
+    // A text left as it was shown keeps its line breaks.
+    if (field->text() == one_line_text(stored)) return;
+    model->setData(index, field->text(), Qt::EditRole);
+}
+
 SelectionDelegate::SelectionDelegate(const WorksheetModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
+    : TypedCellDelegate(parent), model_(model) {}
 
 QStringList SelectionDelegate::choices(const QModelIndex& index) const {
     QStringList result;
@@ -126,32 +188,21 @@ QStringList SelectionDelegate::choices(const QModelIndex& index) const {
 QWidget* SelectionDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
     const QStringList items = choices(index);
-    if (items.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+    if (items.isEmpty()) return TypedCellDelegate::createEditor(parent, option, index);
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(items);
+    guard_editor(combo);
     return combo;
 }
 
 void SelectionDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const QString text = index.data(Qt::EditRole).toString();
-        const int found = combo->findText(text);
+        const int found = combo->findText(index.data(Qt::EditRole).toString());
         if (found >= 0) combo->setCurrentIndex(found);
-        combo->setEditText(text);
-        return;
     }
-    QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void SelectionDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                     const QModelIndex& index) const {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    TypedCellDelegate::setEditorData(editor, index);
 }
 
 }  // namespace dmm

@@ -5,6 +5,7 @@
 
 #include "app/qt_text.h"
 #include "app/worksheet_texts.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -105,6 +106,13 @@ RowStatus status_of(const WorksheetRowResult& result) {
     }
 }
 
+std::optional<std::string> typed_text_problem(const QString& text) {
+    if (text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar::LineSeparator) ||
+        text.contains(QChar::ParagraphSeparator))
+        return "a worksheet field holds one line, and the text has several";
+    return worksheet_text_problem(text.toStdString(), "the text");
+}
+
 WorksheetModel::WorksheetModel(Worksheet worksheet, QObject* parent)
     : QAbstractTableModel(parent), worksheet_(std::move(worksheet)) {
     recompute_all();
@@ -126,7 +134,8 @@ void WorksheetModel::set_header(const WorksheetHeader& header) {
         recompute_all();
         emit dataChanged(index(0, 0), index(rowCount() - 1, column_count - 1));
     }
-    set_modified(true);
+    // A field no row depends on is a change all the same: the autosave must see it.
+    note_edit();
 }
 
 void WorksheetModel::set_row(int index_, const WorksheetRow& row) {
@@ -135,7 +144,7 @@ void WorksheetModel::set_row(int index_, const WorksheetRow& row) {
     stored = row;
     recompute_row(index_);
     emit dataChanged(index(index_, 0), index(index_, column_count - 1));
-    set_modified(true);
+    note_edit();
     emit row_recomputed(index_, text_of(results_[static_cast<size_t>(index_)]->error));
 }
 
@@ -148,20 +157,27 @@ const std::shared_ptr<const WorksheetRowResult>& WorksheetModel::shared_result(i
     return result;
 }
 
-void WorksheetModel::append_rows(const std::vector<WorksheetRow>& rows) {
-    if (rows.empty()) return;
+bool WorksheetModel::append_rows(const std::vector<WorksheetRow>& rows) {
+    if (worksheet_rows_problem(rows, worksheet_.rows.size())) return false;
+    if (rows.empty()) return true;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     worksheet_.rows.insert(worksheet_.rows.end(), rows.begin(), rows.end());
     results_.resize(worksheet_.rows.size());
     endInsertRows();
-    set_modified(true);
+    note_edit();
+    return true;
 }
 
 void WorksheetModel::set_modified(bool modified) {
     if (modified_ == modified) return;
     modified_ = modified;
     emit modified_changed(modified);
+}
+
+void WorksheetModel::note_edit() {
+    set_modified(true);
+    emit edited();
 }
 
 void WorksheetModel::recompute_row(int index_) {
@@ -216,6 +232,10 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             if (column == decision_column && !outcome.error.empty()) return text_of(outcome.error);
+            if (column == decision_column && outcome.measured && outcome.evaluation &&
+                !outcome.evaluation->reference) {
+                return QStringLiteral("A reading without a reference cannot be decided: type the reference.");
+            }
             if (column == limits_column && outcome.evaluation && outcome.evaluation->reading_limits &&
                 outcome.evaluation->reading_limits->split_warning) {
                 return text_of(*outcome.evaluation->reading_limits->split_warning);
@@ -255,6 +275,8 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
     if (index.column() == crest_factor_column && role == Qt::CheckStateRole) {
         row.crest_factor = value.toInt() == Qt::Checked;
     } else if (std::string* cell = text_cell(row, index.column()); cell != nullptr && role == Qt::EditRole) {
+        // The editors refuse such a text with a message; nothing else may bring one in.
+        if (typed_text_problem(value.toString())) return false;
         *cell = value.toString().toStdString();
     } else {
         return false;
@@ -284,6 +306,7 @@ QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, in
 
 bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || row > rowCount() || count <= 0) return false;
+    if (static_cast<std::size_t>(count) > kMaxWorksheetRows - worksheet_.rows.size()) return false;
     beginInsertRows({}, row, row + count - 1);
     // A new row starts as the one above it, reading blank, so a plan is extended by typing a reference.
     WorksheetRow blank;
@@ -296,7 +319,7 @@ bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
     worksheet_.rows.insert(worksheet_.rows.begin() + at, static_cast<size_t>(count), blank);
     results_.insert(results_.begin() + at, static_cast<size_t>(count), nullptr);
     endInsertRows();
-    set_modified(true);
+    note_edit();
     return true;
 }
 
@@ -307,7 +330,7 @@ bool WorksheetModel::removeRows(int row, int count, const QModelIndex& parent) {
     worksheet_.rows.erase(worksheet_.rows.begin() + at, worksheet_.rows.begin() + at + count);
     results_.erase(results_.begin() + at, results_.begin() + at + count);
     endRemoveRows();
-    set_modified(true);
+    note_edit();
     return true;
 }
 

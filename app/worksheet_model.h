@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QMetaType>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "worksheet/worksheet.h"
@@ -19,6 +21,10 @@ namespace dmm {
 enum class RowStatus { none, pass, conditional, fail, error };
 
 RowStatus status_of(const WorksheetRowResult& result);
+
+// Why a typed text may not become a header field or a cell, or none: it holds a line break (as a paste
+// of several lines does), or a worksheet file cannot keep it (worksheet_text_problem).
+std::optional<std::string> typed_text_problem(const QString& text);
 
 // Where the measured error sits in the tolerance, for the bar of the "% of tolerance" column: both as
 // fractions of the tolerance a, so ±1 are the tolerance's ends.
@@ -69,7 +75,9 @@ class WorksheetModel : public QAbstractTableModel {
     const std::shared_ptr<const WorksheetRowResult>& shared_result(int index) const;
     // Replaces one row's cells and recomputes that row only.
     void set_row(int index, const WorksheetRow& row);
-    void append_rows(const std::vector<WorksheetRow>& rows);
+    // Adds the rows at the end; false, adding none, when the worksheet could then not be written
+    // (worksheet_rows_problem).
+    bool append_rows(const std::vector<WorksheetRow>& rows);
 
     bool is_modified() const { return modified_; }
     void set_modified(bool modified);
@@ -87,10 +95,14 @@ class WorksheetModel : public QAbstractTableModel {
 
   signals:
     void modified_changed(bool modified);
+    // After every change of the worksheet's contents, header fields included, whether or not the
+    // worksheet was already modified.
+    void edited();
     // After a row was computed because its own cells changed; error is empty when it was evaluated.
     void row_recomputed(int row, const QString& error);
 
   private:
+    void note_edit();
     void recompute_row(int index);
     void recompute_all();
     QVariant display_text(int row, int column) const;

@@ -12,11 +12,11 @@ namespace dmm {
 QString outcome_text(const WorksheetRowResult& result) {
     if (!result.error.empty()) return text_of(result.error);
     if (!result.measured || !result.evaluation) return {};
+    // A reading with nothing to compare it with: the tolerance is known, but no decision was made.
+    if (!result.evaluation->reference) return kNoReferenceText;
     if (const std::optional<Decision> decision = result.evaluation->decision())
         return text_of(decision_text(*decision));
-    const Verdict verdict = result.evaluation->verdict();
-    if (verdict == Verdict::calculated) return {};
-    return text_of(verdict_name(verdict));
+    return text_of(verdict_name(result.evaluation->verdict()));
 }
 
 QString limits_text(const WorksheetRowResult& result) {

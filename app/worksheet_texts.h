@@ -8,9 +8,12 @@
 
 namespace dmm {
 
-// "PASS", "CONDITIONAL FAIL", ...: the decision when the row has one, else the engine's verdict; empty
-// for a row without a reading or without a reference; the error sentence for a refused row.
+// "PASS", "CONDITIONAL FAIL", ...: the decision when the row has one, else the engine's verdict;
+// kNoReferenceText for a reading without a reference, which is not decided (dmm-verify calls such a row
+// CALCULATED: its tolerance, no verdict); empty for a row without a reading; the error sentence for a
+// refused row.
 QString outcome_text(const WorksheetRowResult& result);
+inline const QString kNoReferenceText = QStringLiteral("no reference");
 
 // "0.39990 … 0.40010": the printed reading limits, empty when there are none.
 QString limits_text(const WorksheetRowResult& result);

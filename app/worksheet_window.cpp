@@ -41,7 +41,7 @@ namespace dmm {
 namespace {
 
 // Worksheets are at most 100,000 rows of short cells; a larger file is not one.
-constexpr qint64 kMaximumWorksheetBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaximumWorksheetBytes = kMaxWorksheetFileBytes;
 
 const QString kFileFilter = QStringLiteral("Worksheets (*.csv);;All files (*)");
 
@@ -61,6 +61,23 @@ std::optional<QString> read_worksheet_bytes(const QString& path, QByteArray& byt
     bytes = file.read(kMaximumWorksheetBytes + 1);
     if (bytes.size() > kMaximumWorksheetBytes) return too_large;  // it grew since it was looked at
     return std::nullopt;
+}
+
+// The statements the combo box offers, in its order.
+constexpr int kStatementChoices = 2;
+
+// A header text as its one-line field shows it.
+QString shown_text(const std::string& text) { return one_line_text(text_of(text)); }
+
+// The statement combo box's text for the header's statement: the one dmm-verify reads it as ("binary"
+// for a blank one, "non-binary" for " Non-Binary "), or the text itself when dmm-verify refuses it.
+QString statement_choice(const std::string& statement) {
+    if (is_blank(statement)) return text_of(statement_text(Statement::binary));
+    try {
+        return text_of(statement_text(parse_statement(statement)));
+    } catch (const InvalidValueError&) {
+        return shown_text(statement);
+    }
 }
 
 QString display_name_of(const std::string& instrument_key) {
@@ -116,6 +133,8 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, QString file_path, QWidget
 
     table = new WorksheetTableView;
     table->setModel(model);
+    auto* typed_delegate = new TypedCellDelegate(table);
+    table->setItemDelegate(typed_delegate);
     table->setItemDelegateForColumn(WorksheetModel::tolerance_column, new ToleranceBarDelegate(table));
     auto* selection_delegate = new SelectionDelegate(model, table);
     for (int column :
@@ -153,18 +172,19 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, QString file_path, QWidget
     create_actions();
     statusBar()->setObjectName("WorksheetStatus");
 
+    for (const TypedCellDelegate* delegate :
+         {typed_delegate, static_cast<TypedCellDelegate*>(selection_delegate)}) {
+        connect(delegate, &TypedCellDelegate::text_refused, this,
+                [this](const QString& message) { statusBar()->showMessage(message, 10'000); });
+    }
     connect(model, &WorksheetModel::modified_changed, this, [this](bool) { update_title(); });
+    connect(model, &WorksheetModel::edited, this, [this] { ++changes_; });
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
-                ++changes_;
                 const int current = table->currentIndex().row();
                 if (current >= from.row() && current <= to.row()) show_current_point();
             });
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ++changes_; });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
-        ++changes_;
-        show_current_point();
-    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { show_current_point(); });
     connect(model, &WorksheetModel::row_recomputed, this, [this](int row, const QString& error) {
         if (!error.isEmpty()) {
             statusBar()->showMessage(QStringLiteral("Row %1: %2").arg(row + 1).arg(error));
@@ -214,6 +234,8 @@ QWidget* WorksheetWindow::create_header() {
         field->setAccessibleName(QString::fromUtf8(accessible_name));
         field->setPlaceholderText(QString::fromUtf8(placeholder));
         connect(field, &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
+        refuse_untypable_text(field,
+                              [this](const QString& message) { statusBar()->showMessage(message, 10'000); });
         return field;
     };
     instrument_field = new QLineEdit;
@@ -236,6 +258,8 @@ QWidget* WorksheetWindow::create_header() {
     rule_combo->setAccessibleName("Decision rule");
     connect(rule_combo, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
     connect(rule_combo->lineEdit(), &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
+    refuse_untypable_text(rule_combo->lineEdit(),
+                          [this](const QString& message) { statusBar()->showMessage(message, 10'000); });
     statement_combo = new QComboBox;
     statement_combo->addItems({"binary", "non-binary"});
     statement_combo->setAccessibleName("Statement");
@@ -334,16 +358,19 @@ bool WorksheetWindow::is_modified() const { return model->is_modified(); }
 
 void WorksheetWindow::show_header(const WorksheetHeader& header) {
     instrument_field->setText(display_name_of(header.instrument));
-    serial_number_input->setText(text_of(header.serial_number));
-    calibrator_input->setText(text_of(header.calibrator));
-    uncertainty_source_input->setText(text_of(header.uncertainty_source));
-    technician_input->setText(text_of(header.technician));
-    date_input->setText(text_of(header.date));
-    ambient_input->setText(text_of(header.ambient_temperature));
-    rule_combo->setEditText(text_of(header.decision_rule));
-    statement_combo->setCurrentText(header.statement.empty() ? QStringLiteral("binary")
-                                                             : text_of(header.statement));
-    probability_input->setText(text_of(header.in_tolerance_probability));
+    serial_number_input->setText(shown_text(header.serial_number));
+    calibrator_input->setText(shown_text(header.calibrator));
+    uncertainty_source_input->setText(shown_text(header.uncertainty_source));
+    technician_input->setText(shown_text(header.technician));
+    date_input->setText(shown_text(header.date));
+    ambient_input->setText(shown_text(header.ambient_temperature));
+    rule_combo->setEditText(shown_text(header.decision_rule));
+    // A statement dmm-verify refuses is shown as it stands, beside the two it reads.
+    while (statement_combo->count() > kStatementChoices) statement_combo->removeItem(kStatementChoices);
+    const QString statement = statement_choice(header.statement);
+    if (statement_combo->findText(statement) < 0) statement_combo->addItem(statement);
+    statement_combo->setCurrentText(statement);
+    probability_input->setText(shown_text(header.in_tolerance_probability));
     // A field narrower than its text shows the text's start, as one typed into does once left.
     for (QLineEdit* field :
          {instrument_field, serial_number_input, calibrator_input, uncertainty_source_input, technician_input,
@@ -360,17 +387,28 @@ void WorksheetWindow::mark_field(QWidget* field, bool invalid) {
 
 void WorksheetWindow::apply_header_fields() {
     WorksheetHeader header = model->header();
-    header.serial_number = serial_number_input->text().toStdString();
-    header.calibrator = calibrator_input->text().toStdString();
-    header.uncertainty_source = uncertainty_source_input->text().toStdString();
-    header.technician = technician_input->text().toStdString();
-    header.date = date_input->text().toStdString();
-    header.ambient_temperature = ambient_input->text().trimmed().toStdString();
-    header.decision_rule = rule_combo->currentText().trimmed().toStdString();
-    // A blank statement reads as binary; it stays blank until another one is chosen.
-    const std::string statement = statement_combo->currentText().toStdString();
-    if (!(header.statement.empty() && statement == "binary")) header.statement = statement;
-    header.in_tolerance_probability = probability_input->text().trimmed().toStdString();
+    const auto take = [](const QString& typed, std::string& value, bool trimmed) {
+        // A field left as it was shown keeps the header's text exactly, as the file gave it.
+        if (typed == shown_text(value)) return;
+        value = (trimmed ? typed.trimmed() : typed).toStdString();
+    };
+    take(serial_number_input->text(), header.serial_number, false);
+    take(calibrator_input->text(), header.calibrator, false);
+    take(uncertainty_source_input->text(), header.uncertainty_source, false);
+    take(technician_input->text(), header.technician, false);
+    take(date_input->text(), header.date, false);
+    take(ambient_input->text(), header.ambient_temperature, true);
+    take(rule_combo->currentText(), header.decision_rule, true);
+    // A blank statement reads as binary, "Non-Binary" as non-binary: each stays as written until
+    // another statement is chosen.
+    if (statement_combo->currentText() != statement_choice(header.statement)) {
+        header.statement = statement_combo->currentText().toStdString();
+        if (statement_combo->currentIndex() < kStatementChoices) {
+            while (statement_combo->count() > kStatementChoices)
+                statement_combo->removeItem(kStatementChoices);
+        }
+    }
+    take(probability_input->text(), header.in_tolerance_probability, true);
 
     const bool had_problem = header_problem_.has_value();
     header_problem_.reset();
@@ -449,25 +487,38 @@ void WorksheetWindow::show_current_point() {
     picture->show_point(&model->row(row), &model->result(row));
 }
 
-void WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
-    if (rows.empty()) return;
+bool WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
+    if (const std::optional<std::string> problem = worksheet_rows_problem(rows, worksheet().rows.size())) {
+        QMessageBox::warning(this, "Rows not added",
+                             QStringLiteral("The rows were not added, since the worksheet could then not be "
+                                            "saved: %1. The worksheet is unchanged.")
+                                 .arg(text_of(*problem)));
+        return false;
+    }
+    if (rows.empty()) return true;
     const int first = model->rowCount();
     model->append_rows(rows);
     const QModelIndex index = model->index(first, WorksheetModel::reading_column);
     table->setCurrentIndex(index);
     table->scrollTo(index);
+    return true;
 }
 
 void WorksheetWindow::add_points() {
     AddPointsDialog dialog(instrument_key(), static_cast<std::size_t>(model->rowCount()), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
-    append_rows(rows_of_plan(*dialog.plan()));
+    if (!append_rows(rows_of_plan(*dialog.plan()))) return;
     statusBar()->showMessage(QStringLiteral("%1 points added.").arg(dialog.plan()->points.size()), 5000);
 }
 
 void WorksheetWindow::add_row() {
     const int row = table->currentIndex().isValid() ? table->currentIndex().row() + 1 : model->rowCount();
-    model->insertRows(row, 1);
+    if (!model->insertRows(row, 1)) {
+        if (const std::optional<std::string> problem =
+                worksheet_rows_problem({WorksheetRow{}}, worksheet().rows.size()))
+            statusBar()->showMessage(QStringLiteral("No row added: %1.").arg(text_of(*problem)), 10'000);
+        return;
+    }
     const QModelIndex index =
         model->index(row, model->row(row).function.empty() ? WorksheetModel::function_column
                                                            : WorksheetModel::reference_column);
@@ -499,6 +550,14 @@ bool WorksheetWindow::save_as() {
 
 bool WorksheetWindow::save_to(const QString& path) {
     apply_header_fields();
+    if (const std::optional<std::string> problem = worksheet_write_problem(model->worksheet())) {
+        QMessageBox::critical(
+            this, "Worksheet not saved",
+            QStringLiteral("The worksheet was not saved, since it could not be opened again: "
+                           "%1. Nothing was written; it is still open and unchanged.")
+                .arg(text_of(*problem)));
+        return false;
+    }
     if (changed_since_read_or_written(path)) {
         const ChangedFileAnswer answer = ask_about_changed_file(path);
         if (answer == ChangedFileAnswer::save_elsewhere) return save_as();
@@ -620,7 +679,10 @@ std::vector<WorksheetWindow*> WorksheetWindow::offer_recovery(QWidget* message_p
 }
 
 void WorksheetWindow::autosave_now() {
+    apply_header_fields();  // a field still being typed in is kept aside too
     if (!model->is_modified()) return;
+    // An autosave that could not be read back would be offered for ever; the last good one stays.
+    if (worksheet_write_problem(model->worksheet())) return;
     if (changes_ == autosaved_changes_ && QFileInfo::exists(autosave_.path())) return;
     // The name is taken at the first autosave, not when the window opens: taking it writes a lock file
     // to disk, which a window with nothing to save yet need not do.

@@ -62,8 +62,9 @@ class WorksheetWindow : public QMainWindow {
     const QString& file_path() const { return file_path_; }
     bool is_modified() const;
 
-    // Rows added from outside: the calculator's current point, a plan.
-    void append_rows(const std::vector<WorksheetRow>& rows);
+    // Rows added from outside: the calculator's current point, a plan. False, after a message saying
+    // why, when the worksheet could then not be saved (too many rows, a cell too long): none is added.
+    bool append_rows(const std::vector<WorksheetRow>& rows);
     // Sets the header's ambient temperature when the worksheet has none.
     void adopt_ambient_temperature(const std::string& temperature);
 

@@ -1,8 +1,10 @@
 #include "worksheet/worksheet_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "calculator/labels.h"
 #include "specifications/errors.h"
 #include "specifications/text_format.h"
 #include "tabular/byte_source.h"
@@ -53,6 +55,8 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
+bool is_keepable(std::string_view text) { return text.size() <= kMaxWorksheetTextBytes && is_utf8(text); }
+
 void append_escaped(OutputBuffer& out, std::string_view value) {
     for (const char c : value) {
         switch (c) {
@@ -88,10 +92,7 @@ std::string unescaped(std::string_view value) {
 
 // What every text the worksheet keeps must be; what names the text at the start of the sentence.
 void check_text(std::string_view text, const std::string& what) {
-    if (text.size() > kMaxWorksheetTextBytes) {
-        throw InputError(what + " is longer than " + std::to_string(kMaxWorksheetTextBytes) + " bytes");
-    }
-    if (!is_utf8(text)) throw InputError(what + " is not UTF-8 text");
+    if (std::optional<std::string> problem = worksheet_text_problem(text, what)) throw InputError(*problem);
 }
 
 // The header fields given by comment lines; marks those found, and whether the format version was named.
@@ -155,6 +156,91 @@ void take_shared(SharedField& field, WorksheetHeader& header, std::string_view c
                          " differs from the worksheet's " + quoted(ours) +
                          "; a worksheet has one for all its rows");
     }
+}
+
+// The registry's key for an instrument typed in another case or with blanks around it, as dmm-verify
+// resolves it; the text as it stands when it names none (its rows say so).
+std::string registered_instrument(const std::string& typed) {
+    try {
+        return std::string(resolve_instrument_key(trim_blanks(typed)));
+    } catch (const InvalidValueError&) {
+        return typed;
+    }
+}
+
+// The cells of a row that the row itself holds (the others are header values), with their columns.
+struct RowCell {
+    Column column;
+    std::string WorksheetRow::*text;
+};
+constexpr std::array<RowCell, 8> kRowCells = {{
+    {Column::function, &WorksheetRow::function},
+    {Column::range, &WorksheetRow::range},
+    {Column::unit, &WorksheetRow::unit},
+    {Column::reference, &WorksheetRow::reference},
+    {Column::reference_uncertainty, &WorksheetRow::reference_uncertainty},
+    {Column::coverage_factor, &WorksheetRow::coverage_factor},
+    {Column::frequency, &WorksheetRow::frequency},
+    {Column::reading, &WorksheetRow::reading},
+}};
+
+void append_head(OutputBuffer& out, const WorksheetHeader& header) {
+    out += "# ";
+    out += kVersionKey;
+    out += ": ";
+    out += kVersion;
+    out += '\n';
+    for (const HeaderField& field : kHeaderFields) {
+        out += "# ";
+        out += field.key;
+        out += ':';
+        const std::string& value = header.*field.text;
+        if (!value.empty()) {
+            out += ' ';
+            append_escaped(out, value);
+        }
+        out += '\n';
+    }
+    bool first = true;
+    for (const Column column : worksheet_file_columns()) {
+        if (!first) out += ',';
+        out += column_name(column);
+        first = false;
+    }
+    out += '\n';
+}
+
+void append_row(OutputBuffer& out, const WorksheetHeader& header, const WorksheetRow& row) {
+    bool first = true;
+    for (const std::string_view cell : worksheet_file_cells(header, row)) {
+        if (!first) out += ',';
+        append_csv_field(out, cell);
+        first = false;
+    }
+    out += '\n';
+}
+
+// The size of worksheet_file_text's output, counted a row at a time rather than held whole.
+std::size_t file_size(const Worksheet& worksheet) {
+    // Every byte of a text is written at most twice (escaped or a doubled quote), with a quote or a
+    // separator on each side: a worksheet below this bound needs no counting.
+    std::size_t bound = 1024;
+    const auto add = [&bound](std::string_view text) { bound += 2 * text.size() + 3; };
+    for (const HeaderField& field : kHeaderFields) add(worksheet.header.*field.text);
+    for (const WorksheetRow& row : worksheet.rows) {
+        for (const std::string_view cell : worksheet_file_cells(worksheet.header, row)) add(cell);
+    }
+    if (bound <= kMaxWorksheetFileBytes) return bound;
+
+    OutputBuffer out(-1);
+    append_head(out, worksheet.header);
+    std::size_t size = out.text().size();
+    for (const WorksheetRow& row : worksheet.rows) {
+        out.clear();
+        append_row(out, worksheet.header, row);
+        size += out.text().size();
+    }
+    return size;
 }
 
 Worksheet read_file(std::string_view bytes) {
@@ -252,6 +338,7 @@ Worksheet read_file(std::string_view bytes) {
         row.frequency = cell(Column::frequency);
         row.reading = cell(Column::reading);
     }
+    worksheet.header.instrument = registered_instrument(worksheet.header.instrument);
     return worksheet;
 }
 
@@ -297,39 +384,49 @@ std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header
 
 std::string worksheet_file_text(const Worksheet& worksheet) {
     OutputBuffer out(-1);
-    out += "# ";
-    out += kVersionKey;
-    out += ": ";
-    out += kVersion;
-    out += '\n';
-    for (const HeaderField& field : kHeaderFields) {
-        out += "# ";
-        out += field.key;
-        out += ':';
-        const std::string& value = worksheet.header.*field.text;
-        if (!value.empty()) {
-            out += ' ';
-            append_escaped(out, value);
-        }
-        out += '\n';
-    }
-    bool first = true;
-    for (const Column column : worksheet_file_columns()) {
-        if (!first) out += ',';
-        out += column_name(column);
-        first = false;
-    }
-    out += '\n';
-    for (const WorksheetRow& row : worksheet.rows) {
-        first = true;
-        for (const std::string_view cell : worksheet_file_cells(worksheet.header, row)) {
-            if (!first) out += ',';
-            append_csv_field(out, cell);
-            first = false;
-        }
-        out += '\n';
-    }
+    append_head(out, worksheet.header);
+    for (const WorksheetRow& row : worksheet.rows) append_row(out, worksheet.header, row);
     return std::string(out.text());
+}
+
+std::optional<std::string> worksheet_text_problem(std::string_view text, std::string_view what) {
+    if (is_keepable(text)) return std::nullopt;
+    if (text.size() > kMaxWorksheetTextBytes)
+        return std::string(what) + " is longer than " + std::to_string(kMaxWorksheetTextBytes) + " bytes";
+    return std::string(what) + " is not UTF-8 text";
+}
+
+std::optional<std::string> worksheet_rows_problem(const std::vector<WorksheetRow>& rows,
+                                                  std::size_t existing_rows) {
+    if (rows.size() > kMaxWorksheetRows - std::min(existing_rows, kMaxWorksheetRows)) {
+        return "a worksheet has at most " + std::to_string(kMaxWorksheetRows) + " rows; " +
+               std::to_string(existing_rows) + " and " + std::to_string(rows.size()) + " more would be " +
+               std::to_string(existing_rows + rows.size());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const RowCell& cell : kRowCells) {
+            const std::string& text = rows[i].*cell.text;
+            // The name is built only for a text that is refused.
+            if (is_keepable(text)) continue;
+            return worksheet_text_problem(text, "row " + std::to_string(existing_rows + i + 1) + ": the " +
+                                                    std::string(column_name(cell.column)) + " cell");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> worksheet_write_problem(const Worksheet& worksheet) {
+    for (const HeaderField& field : kHeaderFields) {
+        if (std::optional<std::string> problem = worksheet_text_problem(
+                worksheet.header.*field.text, "the header field " + std::string(field.key)))
+            return problem;
+    }
+    if (std::optional<std::string> problem = worksheet_rows_problem(worksheet.rows)) return problem;
+    if (const std::size_t size = file_size(worksheet); size > kMaxWorksheetFileBytes) {
+        return "the file would be " + std::to_string(size) + " bytes; a worksheet file has at most " +
+               std::to_string(kMaxWorksheetFileBytes);
+    }
+    return std::nullopt;
 }
 
 Worksheet read_worksheet_file(std::string_view bytes) {

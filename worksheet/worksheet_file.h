@@ -30,9 +30,16 @@
 // - reading_minimum and reading_maximum, which a plan prints, are ignored (they are recomputed); a row
 //   with a resolution or a yes in accuracy_only is refused, since a worksheet row has neither;
 // - empty rows are skipped; texts must be UTF-8, each at most kMaxWorksheetTextBytes long, and there
-//   may be at most kMaxWorksheetRows rows.
+//   may be at most kMaxWorksheetRows rows;
+// - an instrument that names a registered one in another letter case or with blanks around it is read
+//   as the registry's key ("kv7140" is KV7140), as dmm-verify resolves it; one that names none is kept
+//   as it stands, and its rows are refused.
+//
+// What is written is what can be read back: worksheet_write_problem says why a worksheet cannot be, and
+// a program keeps to it when typing, adding rows and saving.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +53,24 @@ namespace dmm {
 // written within the CSV reader's row limit; a longer text written is refused when read back.
 inline constexpr std::size_t kMaxWorksheetTextBytes = 4096;
 inline constexpr std::size_t kMaxWorksheetRows = 100'000;
+// Largest file a program opens as a worksheet; 100,000 rows of usual cells take a tenth of it.
+inline constexpr std::size_t kMaxWorksheetFileBytes = 64 * 1024 * 1024;
+
+// Why a text cannot be kept as a header value or cell, as a sentence that starts with what ("the
+// header field date is longer than 4096 bytes"): more than kMaxWorksheetTextBytes bytes, or bytes that
+// are not UTF-8. None when it can be.
+std::optional<std::string> worksheet_text_problem(std::string_view text, std::string_view what);
+
+// Why rows cannot be added to a worksheet that has existing_rows rows: the rows would pass
+// kMaxWorksheetRows, or a cell fails worksheet_text_problem (named by its row's number in the
+// worksheet, from 1, and its column). None when they can be.
+std::optional<std::string> worksheet_rows_problem(const std::vector<WorksheetRow>& rows,
+                                                  std::size_t existing_rows = 0);
+
+// Why the worksheet cannot be written as a file that read_worksheet_file reads back, or none: a header
+// value that fails worksheet_text_problem, worksheet_rows_problem of its rows, or a file larger than
+// kMaxWorksheetFileBytes.
+std::optional<std::string> worksheet_write_problem(const Worksheet& worksheet);
 
 // The file's whole text, UTF-8 without a byte-order mark, LF line ends.
 std::string worksheet_file_text(const Worksheet& worksheet);

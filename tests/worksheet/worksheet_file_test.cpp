@@ -105,7 +105,7 @@ TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
 
     // Every character the CSV format and the comment lines treat specially, at either end too.
     Worksheet awkward{.header = {}, .rows = {}};
-    awkward.header.instrument = " KV7140 ";
+    awkward.header.instrument = " KV 7140 ";  // names no instrument: kept as it stands
     awkward.rows = {row("say \"hi\"", "a,b", "c;d", "  1,5  ", "\t2\t"),
                     row("two\nlines", "cr\rhere", "crlf\r\nthere", "\"", ""), row("", "", "", "", ""),
                     row("#not a comment", "\\", "—", "°C", "Ω µ")};
@@ -171,7 +171,7 @@ TEST(WorksheetFile, ReadsHandWrittenFiles) {
         "KV7140;dc voltage;4 V\r\n");
     EXPECT_EQ(worksheet.header,
               (WorksheetHeader{
-                  .instrument = "kv7140", .uncertainty_source = "C:\\certs\\cal.pdf", .technician = "Jo"}));
+                  .instrument = "KV7140", .uncertainty_source = "C:\\certs\\cal.pdf", .technician = "Jo"}));
     WorksheetRow first = row(" DC Voltage ", "4V", "", " 1,5002 ", "1,5");
     first.crest_factor = true;
     EXPECT_EQ(worksheet.rows, (std::vector<WorksheetRow>{first, row("dc voltage", "4 V", "", "", "")}));
@@ -241,6 +241,94 @@ TEST(WorksheetFile, RefusalsNameWhatIsWrong) {
         SCOPED_TRACE(bad.bytes.substr(0, 200));
         EXPECT_EQ(refusal_of(bad.bytes), bad.message);
     }
+}
+
+// An instrument is read as dmm-verify resolves it, so that the worksheet names the registry's key; one
+// that names nothing stays as written, for its rows to say so.
+TEST(WorksheetFile, ReadsTheInstrumentAsTheRegistrysKey) {
+    const std::string columns = "instrument,function,range,reading\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"# instrument: kv7140\n" + columns, "KV7140"},
+        {"# instrument:  Kv7140 \n" + columns + "KV7140,DC Voltage,4 V,1\n", "KV7140"},
+        {columns + " qmx400 ,DC Voltage,2 V,1\nQMX400,DC Voltage,2 V,1\n", "QMX400"},
+        {"# instrument: KV 7140\n" + columns, "KV 7140"},
+        {"# instrument: \n" + columns, ""},
+    };
+    for (const auto& [text, instrument] : cases) {
+        SCOPED_TRACE(text);
+        const Worksheet worksheet = read_worksheet_file(text);
+        EXPECT_EQ(worksheet.header.instrument, instrument);
+        EXPECT_EQ(read_worksheet_file(worksheet_file_text(worksheet)), worksheet);
+    }
+}
+
+// worksheet_write_problem refuses exactly what read_worksheet_file would refuse of the written file,
+// with the limits counted in bytes of UTF-8, and names the field or cell.
+TEST(WorksheetFile, WritesOnlyWhatReadsBack) {
+    const std::string cjk_1365 = [] {
+        std::string text;
+        for (int i = 0; i < 1365; ++i) text += "\xE4\xB8\x80";  // U+4E00: three bytes
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        Worksheet worksheet;
+        std::string problem;  // empty: written and read back
+    };
+    const Worksheet base{.header = kv7140_header(), .rows = {row("DC Voltage", "4 V", "V", "1.5", "1.5001")}};
+    std::vector<Case> cases;
+    const auto with = [&](const char* name, auto change, std::string problem) {
+        Case c{name, base, std::move(problem)};
+        change(c.worksheet);
+        cases.push_back(std::move(c));
+    };
+    with(
+        "a reading of 4096 digits", [](Worksheet& w) { w.rows[0].reading = std::string(4096, '1'); }, "");
+    with(
+        "a reading of 30,000 digits", [](Worksheet& w) { w.rows[0].reading = std::string(30'000, '1'); },
+        "row 1: the reading cell is longer than 4096 bytes");
+    with(
+        "a technician of 5,000 characters",
+        [](Worksheet& w) { w.header.technician = std::string(5'000, 'x'); },
+        "the header field technician is longer than 4096 bytes");
+    with(
+        "1,365 CJK characters", [&](Worksheet& w) { w.header.serial_number = cjk_1365; }, "");
+    with(
+        "1,366 CJK characters", [&](Worksheet& w) { w.header.serial_number = cjk_1365 + "\xE4\xB8\x80"; },
+        "the header field serial_number is longer than 4096 bytes");
+    with(
+        "a cell that is not UTF-8", [](Worksheet& w) { w.rows[0].frequency = "50\xFF"; },
+        "row 1: the frequency cell is not UTF-8 text");
+    with(
+        "100,000 rows", [](Worksheet& w) { w.rows.assign(kMaxWorksheetRows, w.rows[0]); }, "");
+    with(
+        "100,001 rows", [](Worksheet& w) { w.rows.assign(kMaxWorksheetRows + 1, w.rows[0]); },
+        "a worksheet has at most 100000 rows; 0 and 100001 more would be 100001");
+    // Every cell within its limit, but more bytes than a worksheet file may have.
+    with(
+        "a file over 64 MiB",
+        [](Worksheet& w) {
+            w.rows.assign(16'400, w.rows[0]);
+            for (WorksheetRow& r : w.rows) r.reading = std::string(4096, '1');
+        },
+        "the file would be {size} bytes; a worksheet file has at most 67108864");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = worksheet_file_text(c.worksheet);
+        std::string problem = c.problem;
+        if (const std::size_t at = problem.find("{size}"); at != std::string::npos)
+            problem.replace(at, 6, std::to_string(text.size()));
+        EXPECT_EQ(worksheet_write_problem(c.worksheet).value_or(""), problem);
+        const bool readable = text.size() <= kMaxWorksheetFileBytes && refusal_of(text) == "<read>";
+        EXPECT_EQ(readable, problem.empty());
+    }
+    // Rows to be added are counted with those the worksheet has.
+    EXPECT_EQ(worksheet_rows_problem({base.rows[0]}, kMaxWorksheetRows - 1), std::nullopt);
+    EXPECT_EQ(worksheet_rows_problem({base.rows[0], base.rows[0]}, kMaxWorksheetRows - 1).value_or(""),
+              "a worksheet has at most 100000 rows; 99999 and 2 more would be 100001");
+    EXPECT_EQ(
+        worksheet_rows_problem({base.rows[0], row("", "", "", "", std::string(4097, '2'))}, 7).value_or(""),
+        "row 9: the reading cell is longer than 4096 bytes");
 }
 
 TEST(WorksheetFile, RefusesMoreRowsThanAWorksheetHolds) {
