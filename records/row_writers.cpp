@@ -246,7 +246,10 @@ constexpr std::string_view kCsvColumns[] = {
     "specification_maximum_value", "total_error_value", "difference_value", "reading_minimum",
     "reading_maximum", "percent_of_tolerance", "value_unit", "tur", "decision", "risk",
     "global_false_accept_risk", "global_false_reject_risk", "decision_rule", "reference_uncertainty",
-    "coverage_factor", "resolution"};
+    "coverage_factor", "resolution",
+    // The point's number among the data rows of its input, as the worksheet and the table number it
+    // (line is where it starts in the file); last, so that the earlier columns keep their places.
+    "point"};
 // An error row fills the columns up to its message.
 constexpr std::size_t kCsvErrorColumn = 12;
 
@@ -288,7 +291,8 @@ class CsvWriter : public RowWriter {
             // for its other cells to be its own.
             empty_fields(text, kCsvErrorColumn - 6);
             field(text, row.error);
-            empty_fields(text, std::size(kCsvColumns) - kCsvErrorColumn - 1);
+            empty_fields(text, std::size(kCsvColumns) - kCsvErrorColumn - 2);
+            point_number(text, row);
             text += '\n';
             out_.row_done();
             return;
@@ -350,6 +354,7 @@ class CsvWriter : public RowWriter {
         for (const std::string* typed :
              {&row.point->reference_uncertainty, &row.point->coverage_factor, &row.point->resolution})
             typed_value(text, *typed);
+        point_number(text, row);
         text += '\n';
         out_.row_done();
     }
@@ -361,6 +366,11 @@ class CsvWriter : public RowWriter {
     // as typed instead of evaluating it.
     void field(OutputBuffer& text, std::string_view value) const {
         append_csv_text_field(text, value, delimiter_);
+    }
+
+    void point_number(OutputBuffer& text, const RowOutcome& row) const {
+        text += delimiter_;
+        append_count(text, row.number);
     }
 
     void empty_fields(OutputBuffer& text, std::size_t count) const {

@@ -305,7 +305,8 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "decision_rule",
                                                  "reference_uncertainty",
                                                  "coverage_factor",
-                                                 "resolution"}));
+                                                 "resolution",
+                                                 "point"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv",
                                                  "2",
                                                  "KV7140",
@@ -339,7 +340,8 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "",
                                                  "",
                                                  "",
-                                                 ""}));
+                                                 "",
+                                                 "1"}));
     EXPECT_EQ(rows[2][6], "CALCULATED");
     EXPECT_EQ(rows[2][10], "Not applicable (no reference)");
     EXPECT_EQ(rows[3][11],
@@ -655,7 +657,7 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(table.back(), "Summary: 7 rows, 1 PASS, 0 FAIL, 1 CALCULATED, 5 ERROR");
 
     // In csv the message stands in the error column, with every row as wide as the header and the
-    // columns after it empty.
+    // columns after it empty but the last, the point's number.
     const auto rows = csv_rows(run_tool({"--format", "csv", "row_errors.csv"}).out);
     ASSERT_EQ(rows.size(), 8u);
     for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
@@ -663,7 +665,9 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(rows[2][6], "ERROR");
     EXPECT_EQ(rows[2][12],
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
-    for (std::size_t i = 13; i < rows[2].size(); ++i) EXPECT_EQ(rows[2][i], "") << rows[0][i];
+    for (std::size_t i = 13; i + 1 < rows[2].size(); ++i) EXPECT_EQ(rows[2][i], "") << rows[0][i];
+    EXPECT_EQ(rows[0].back(), "point");
+    EXPECT_EQ(rows[2].back(), "2");
 }
 
 TEST(DmmVerify, FillsInUnitAndTemperatureWhenTheirColumnsAreMissing) {

@@ -260,7 +260,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
         EXPECT_EQ(batch.out.starts_with("\xEF\xBB\xBF"), test.byte_order_mark);
         const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, test.delimiter);
         ASSERT_EQ(rows.size(), 7u);
-        ASSERT_EQ(rows[0].size(), 34u);
+        ASSERT_EQ(rows[0].size(), 35u);
         EXPECT_EQ(rows[0][0], "file");
         EXPECT_EQ(rows[0][12], "error");
         EXPECT_EQ(rows[0][27], "risk");
@@ -275,7 +275,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             return parse_number(text, name);
         };
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].size(), 34u);
+            EXPECT_EQ(rows[i].size(), 35u);
             EXPECT_EQ(rows[i][0], path);
         }
 
@@ -357,7 +357,7 @@ TEST(Csv, KeepsTheDefaultOutputOfThePlainColumns) {
     EXPECT_EQ(line.substr(line.find("/points.csv,") + 1),
               "points.csv,2,KV7140,DC Voltage,4 V,V,PASS,1.499695000 V,1.500305000 V,± 305.000000 µV,"
               "-200.000000 µV,,,1.5002,1.5,23,,1.499695,1.500305,0.000305,-0.00019999999999997797,"
-              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,")
+              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1")
         << batch.out;
 }
 
@@ -820,6 +820,16 @@ TEST(Records, NumberThePointsAsTheWorksheetDoes) {
         const QJsonObject row = json_object(objects[point - 1]);
         EXPECT_EQ(row["point"].toInt(), point);
         EXPECT_EQ(row["line"].toInt(), lines[point - 1]);
+    }
+    const std::vector<std::vector<std::string>> rows =
+        csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv}).out, ',');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][1], "line");
+    EXPECT_EQ(rows[0].back(), "point");
+    for (int point = 1; point <= 3; ++point) {
+        EXPECT_EQ(rows[point][1], std::to_string(lines[point - 1]));
+        EXPECT_EQ(rows[point].back(), std::to_string(point));
+        EXPECT_EQ(rows[point].size(), rows[0].size());
     }
 
     const std::string page = run_text(csv, RecordSettings{.format = OutputFormat::html}).out;
