@@ -399,9 +399,10 @@ std::optional<std::string> worksheet_text_problem(std::string_view text, std::st
 std::optional<std::string> worksheet_rows_problem(const std::vector<WorksheetRow>& rows,
                                                   std::size_t existing_rows) {
     if (rows.size() > kMaxWorksheetRows - std::min(existing_rows, kMaxWorksheetRows)) {
-        return "a worksheet has at most " + std::to_string(kMaxWorksheetRows) + " rows; " +
-               std::to_string(existing_rows) + " and " + std::to_string(rows.size()) + " more would be " +
-               std::to_string(existing_rows + rows.size());
+        const std::string limit = "a worksheet has at most " + std::to_string(kMaxWorksheetRows) + " rows; ";
+        if (existing_rows == 0) return limit + "this one has " + std::to_string(rows.size());
+        return limit + std::to_string(existing_rows) + " and " + std::to_string(rows.size()) +
+               " more would be " + std::to_string(existing_rows + rows.size());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const RowCell& cell : kRowCells) {

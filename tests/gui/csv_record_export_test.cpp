@@ -22,11 +22,6 @@ using namespace dmm::testing;
 
 namespace {
 
-QByteArray contents_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Runs action, handing each modal dialog it opens to answer.
 template <typename Answer, typename Action>
 void answer_dialogs(Answer answer, Action action) {

@@ -31,16 +31,6 @@ using namespace dmm::testing;
 
 namespace {
 
-QByteArray contents_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 QByteArray file_text(const Worksheet& worksheet) {
     return QByteArray::fromStdString(worksheet_file_text(worksheet));
 }
@@ -57,8 +47,7 @@ QString fresh_data_directory() {
 
 QString left_by_a_crash(const QByteArray& bytes, int n = 41) {
     const QString path = QDir(autosave_directory()).filePath(QStringLiteral("autosave-%1.dmmws.csv").arg(n));
-    write_file(path, bytes);
-    return path;
+    return write_file(path, bytes) ? path : QString();
 }
 
 bool is_fifo(const QString& path) {

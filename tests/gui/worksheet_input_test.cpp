@@ -27,17 +27,6 @@ using namespace dmm::testing;
 
 namespace {
 
-QByteArray contents_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 Worksheet read_back(const QByteArray& bytes) {
     return read_worksheet_file(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
@@ -183,7 +172,7 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
     worksheet.header.instrument = instrument.toStdString();
     worksheet.header.statement = statement.toStdString();
     const QString path = directory.filePath("run.csv");
-    write_file(path, QByteArray::fromStdString(worksheet_file_text(worksheet)));
+    QVERIFY(write_file(path, QByteArray::fromStdString(worksheet_file_text(worksheet))));
 
     WorksheetWindow* window = nullptr;
     const QList<BoxSeen> boxes =
@@ -255,7 +244,7 @@ void WorksheetInputTest::unreadable_worksheet_is_never_saved_data() {
         << "serial"
         << "the header field serial_number is longer than 4096 bytes";
     QTest::addRow("100,001 rows") << "rows"
-                                  << "a worksheet has at most 100000 rows; 0 and 100001 more would be 100001";
+                                  << "a worksheet has at most 100000 rows; this one has 100001";
 }
 
 void WorksheetInputTest::unreadable_worksheet_is_never_saved() {

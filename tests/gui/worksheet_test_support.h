@@ -6,12 +6,27 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QMessageBox>
+#include <QString>
 #include <QTimer>
 
 #include "worksheet/worksheet.h"
 
 namespace dmm::testing {
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray contents_of(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the file's contents; false when they could not all be written.
+[[nodiscard]] inline bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 struct BoxSeen {
     QString title;

@@ -33,17 +33,6 @@ QString decision_of(const WorksheetModel& model, int row) {
     return model.index(row, WorksheetModel::decision_column).data().toString();
 }
 
-QByteArray contents_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void clear_autosaves() {
     const QString directory = autosave_directory();
     QVERIFY(!directory.isEmpty());
@@ -457,7 +446,7 @@ void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
 
     // The PDF: one whole file; an existing one is replaced.
     const QString pdf_path = directory.filePath("record.pdf");
-    write_file(pdf_path, "an older record");
+    QVERIFY(write_file(pdf_path, "an older record"));
     boxes = answer_boxes(QMessageBox::Ok, [&] { QVERIFY(window.export_pdf_to(pdf_path)); });
     QVERIFY(boxes.isEmpty());
     const QByteArray pdf = contents_of(pdf_path);
@@ -474,7 +463,7 @@ void WorksheetWindowTest::record_export_errors_name_the_file_and_lose_nothing() 
     QVERIFY(window.save_to(worksheet_path));
     const QByteArray worksheet_file = contents_of(worksheet_path);
     const QString kept = directory.filePath("kept.pdf");
-    write_file(kept, "an older record");
+    QVERIFY(write_file(kept, "an older record"));
 
     using Export = bool (WorksheetWindow::*)(const QString&);
     for (const Export export_to : {&WorksheetWindow::export_csv_record_to, &WorksheetWindow::export_pdf_to}) {

@@ -303,7 +303,7 @@ TEST(WorksheetFile, WritesOnlyWhatReadsBack) {
         "100,000 rows", [](Worksheet& w) { w.rows.assign(kMaxWorksheetRows, w.rows[0]); }, "");
     with(
         "100,001 rows", [](Worksheet& w) { w.rows.assign(kMaxWorksheetRows + 1, w.rows[0]); },
-        "a worksheet has at most 100000 rows; 0 and 100001 more would be 100001");
+        "a worksheet has at most 100000 rows; this one has 100001");
     // Every cell within its limit, but more bytes than a worksheet file may have.
     with(
         "a file over 64 MiB",
