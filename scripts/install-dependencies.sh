@@ -16,7 +16,7 @@ for group in "$@"; do
     case "$group" in
         fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
         package) packages+=(dpkg-dev file librsvg2-bin appstream desktop-file-utils xvfb x11-utils) ;;
-        screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core poppler-utils) ;;
+        screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core poppler-utils chromium) ;;
         bench) packages+=(hyperfine xvfb time fonts-dejavu-core) ;;
         format) packages+=(clang-format-14) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;

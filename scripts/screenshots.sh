@@ -10,6 +10,8 @@
 #   worksheet-scale-1.5.png                                                 the same, 1180 px, scaled 1.5
 #   worksheet-record-pdf.png                                                the first page of its record
 #                                               as Export PDF writes it, at 80 dpi
+#   dmm-verify-record.png                                                   dmm-verify's html record of
+#                                               docs/record-example.csv, in headless Chromium
 #
 #   scripts/screenshots.sh <build-dir>
 #
@@ -171,3 +173,13 @@ echo "saved docs/worksheet-scale-1.5.png ($(identify -format '%w x %h' "$docs/wo
 QT_QPA_PLATFORM=offscreen "$worksheet_program" "$scratch/worksheet-record.pdf"
 pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$scratch/worksheet-record.pdf" "$docs/worksheet-record-pdf"
 echo "saved docs/worksheet-record-pdf.png ($(identify -format '%w x %h' "$docs/worksheet-record-pdf.png"))"
+
+# dmm-verify's html record of the example file, as a browser shows it.
+"$build_dir/cli/dmm-verify" --format html --decision-rule guard --statement non-binary --itp 0.95 \
+    --meta "Serial number=KV-2231-0457" --meta "Calibrator=Multifunction calibrator, SN 8812" \
+    --meta "Technician=R. Okafor" --meta "Date=2026-12-15" \
+    "$root/docs/record-example.csv" >"$scratch/record.html" || true  # exit 1: the example has failures
+chromium --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+    --disable-sync --no-first-run --user-data-dir="$scratch/chromium" --hide-scrollbars \
+    --window-size=1100,1640 --screenshot="$docs/dmm-verify-record.png" "file://$scratch/record.html" 2>/dev/null
+echo "saved docs/dmm-verify-record.png ($(identify -format '%w x %h' "$docs/dmm-verify-record.png"))"
