@@ -392,7 +392,7 @@ std::string html_record(const CalibrationRecord& record) {
     page += kStyle;
     page += "</style>\n</head>\n<body>\n<header>\n";
 
-    const RunResult overall = run_result(tally);
+    const RunResult overall = run_result(tally, record.every_point_verifies);
     constexpr std::string_view kOverallTones[] = {"pass", "fail", "error", "calculated"};
     // A table rather than a float, so that the result stays beside the title in a print layout too.
     page += "<table class=\"title\" width=\"100%\"><tr><td>";

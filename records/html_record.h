@@ -35,6 +35,9 @@ struct CalibrationRecord {
     std::size_t unread_sources = 0;  // inputs that could not be read, named in the counts
     // The run's in-tolerance probability, printed with the global risks it gives; none without one.
     std::optional<double> in_tolerance_probability = std::nullopt;
+    // A worksheet's points are all verifications: one without a reference leaves the run incomplete,
+    // where a file of readings may ask for the interval alone.
+    bool every_point_verifies = false;
 };
 
 // The whole page, UTF-8.

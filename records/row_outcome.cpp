@@ -57,9 +57,10 @@ std::string outcome_counts_text(const Tally& tally) {
     return text;
 }
 
-RunResult run_result(const Tally& tally) {
+RunResult run_result(const Tally& tally, bool every_point_verifies) {
     if (tally.of(Outcome::fail) > 0 || tally.of(Outcome::conditional_fail) > 0) return RunResult::fail;
     if (tally.of(Outcome::error) > 0 || tally.unread_inputs > 0) return RunResult::incomplete;
+    if (every_point_verifies && tally.of(Outcome::calculated) > 0) return RunResult::incomplete;
     if (tally.of(Outcome::pass) > 0 || tally.of(Outcome::conditional_pass) > 0) return RunResult::pass;
     return RunResult::calculated;
 }

@@ -64,10 +64,11 @@ std::string outcome_counts_text(const Tally& tally);
 
 // The result of a whole run: FAIL when a point failed or its rule rejected it, whatever else; else
 // INCOMPLETE when a point could not be evaluated or an input could not be read, as a run that checked
-// less than it was given cannot pass; else PASS when a point passed; CALCULATED when the run only
-// calculated.
+// less than it was given cannot pass, and likewise when every point is meant to be verified (a
+// worksheet) and one was only calculated, having no reference; else PASS when a point passed;
+// CALCULATED when the run only calculated.
 enum class RunResult { pass, fail, incomplete, calculated };
-RunResult run_result(const Tally& tally);
+RunResult run_result(const Tally& tally, bool every_point_verifies);
 std::string_view run_result_name(RunResult result);  // "PASS", "FAIL", "INCOMPLETE", "CALCULATED"
 
 }  // namespace dmm

@@ -660,6 +660,7 @@ class HtmlWriter : public RowWriter {
   public:
     HtmlWriter(OutputBuffer& out, const RecordSettings& settings) : out_(out) {
         record_.fields = settings.meta;
+        record_.every_point_verifies = settings.every_point_verifies;
         if (settings.decisions.prior)
             record_.in_tolerance_probability = settings.decisions.prior->probability;
     }

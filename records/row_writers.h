@@ -25,7 +25,8 @@ struct RecordSettings {
     bool decimal_comma = false;                                  // csv: every number with a decimal comma
     bool byte_order_mark = false;                                // csv: a UTF-8 byte-order mark first
     std::vector<std::pair<std::string, std::string>> meta = {};  // html: header fields, in order
-    DecisionDefaults decisions = {};  // the run's rule, statement and in-tolerance probability
+    DecisionDefaults decisions = {};    // the run's rule, statement and in-tolerance probability
+    bool every_point_verifies = false;  // html: a point without a reference leaves the run incomplete
 };
 
 class RowWriter {

@@ -31,6 +31,8 @@ std::string worksheet_record(const Worksheet& worksheet, OutputFormat format, st
 std::string worksheet_record(const Worksheet& worksheet, RecordSettings settings,
                              std::string_view file_name) {
     settings.meta = worksheet_record_fields(worksheet.header);
+    // Each row of a worksheet is a point to verify, never a request for the interval alone.
+    settings.every_point_verifies = true;
     // The rows carry the rule and the statement; the in-tolerance probability is the run's.
     settings.decisions = worksheet_decisions(worksheet.header);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/html_record.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 
@@ -104,6 +105,31 @@ TEST(WorksheetRecord, HtmlRecordNumbersThePointsAsTheWindowAndShowsTheGlobalRisk
     worksheet.rows.erase(worksheet.rows.begin() + 2);
     EXPECT_NE(worksheet_record(worksheet, OutputFormat::html)
                   .find("Result: <span class=\"verdict error\">INCOMPLETE</span>"),
+              std::string::npos);
+}
+
+// A worksheet's point with a reading but no reference was never verified: its record cannot pass the
+// run, where a file of readings read by dmm-verify may ask for the interval alone and still pass.
+TEST(WorksheetRecord, APointWithoutAReferenceLeavesTheRunIncomplete) {
+    Worksheet worksheet = guarded_run();
+    worksheet.rows = {worksheet.rows[0], worksheet.rows[0]};
+    EXPECT_NE(worksheet_record(worksheet, OutputFormat::html)
+                  .find("Result: <span class=\"verdict pass\">PASS</span>"),
+              std::string::npos);
+
+    worksheet.rows[1].reference = "";
+    const std::string html = worksheet_record(worksheet, OutputFormat::html);
+    EXPECT_NE(html.find("Result: <span class=\"verdict error\">INCOMPLETE</span>"), std::string::npos);
+    EXPECT_NE(html.find("1 PASS, 0 FAIL, 1 CALCULATED"), std::string::npos);
+
+    CalibrationRecord readings;  // the same points as dmm-verify's html writer gathers them
+    for (const WorksheetRow& row : worksheet.rows) {
+        RecordPoint& point = readings.points.emplace_back();
+        point.number = readings.points.size();
+        point.input = test_point_of(worksheet.header, row);
+        point.evaluation = evaluate_worksheet_row(worksheet.header, row).evaluation;
+    }
+    EXPECT_NE(html_record(readings).find("Result: <span class=\"verdict pass\">PASS</span>"),
               std::string::npos);
 }
 
