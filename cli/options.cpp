@@ -259,7 +259,7 @@ std::string help_text() {
            "  --statement STATEMENT  binary (default) or non-binary\n"
            "  --itp P                in-tolerance probability of the meters (0 < P < 1): global risks\n"
            "  --delimiter D          csv output: ',' (default), ';' or tab\n"
-           "  --decimal-comma        csv output: plain numbers with a decimal comma\n"
+           "  --decimal-comma        csv output: every number with a decimal comma\n"
            "  --bom                  csv output: start with a UTF-8 byte-order mark\n"
            "  --meta KEY=VALUE       html output: a header field (serial number, technician, ...)\n"
            "  --list                 print every instrument, function, range and unit label\n"
