@@ -410,7 +410,7 @@ void WorksheetWindow::apply_header_fields() {
     }
     take(probability_input->text(), header.in_tolerance_probability, true);
 
-    const bool had_problem = header_problem_.has_value();
+    const std::optional<QString> previous_problem = std::move(header_problem_);
     header_problem_.reset();
     const std::pair<QWidget*, std::string WorksheetHeader::*> checks[] = {
         {ambient_input, &WorksheetHeader::ambient_temperature},
@@ -423,9 +423,10 @@ void WorksheetWindow::apply_header_fields() {
         mark_field(field, problem.has_value());
         if (problem && !header_problem_) header_problem_ = problem;
     }
-    if (header_problem_) {
+    // Said when it arises or changes, not again at every autosave, which applies the fields too.
+    if (header_problem_ && header_problem_ != previous_problem) {
         statusBar()->showMessage(*header_problem_);
-    } else if (had_problem) {
+    } else if (!header_problem_ && previous_problem) {
         statusBar()->clearMessage();
     }
     try {

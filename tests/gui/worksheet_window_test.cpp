@@ -297,6 +297,13 @@ void WorksheetWindowTest::refused_header_field_is_marked_without_a_box() {
     QCOMPARE(window.statusBar()->currentMessage(), *window.header_problem());
     QVERIFY(!window.date_input->property("invalid").toBool());
 
+    // Said once: the autosave, which applies the fields too, does not say it again over what the
+    // status bar said since.
+    window.statusBar()->showMessage("Row 2: evaluated");
+    window.autosave_now();
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Row 2: evaluated"));
+    QVERIFY(widget->property("invalid").toBool());
+
     // Put right, the mark and the message go.
     if (field == "rule") {
         window.rule_combo->setEditText("rss");
