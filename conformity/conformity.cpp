@@ -88,7 +88,7 @@ ConformityRecord assess_conformity(const AccuracyResult& result, double reading,
     }
     if (!band.has_acceptance_zone) {
         record.warnings.push_back("Nothing can pass under the decision rule " + decision_rule_text(rule) +
-                                  ": its guard band of " + format_value(band.width, result.unit) +
+                                  ": its guard band of " + format_value_in_sentence(band.width, result.unit) +
                                   " leaves no acceptance zone within the total error of " +
                                   format_value(tolerance, result.unit) + ".");
     }

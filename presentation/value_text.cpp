@@ -47,8 +47,6 @@ constexpr std::array kScaleTable = {
     // clang-format on
 };
 constexpr int kOtherUnitDecimals = 9;
-// From here on a value is written with an exponent rather than with its thirty-odd digits.
-constexpr double kMostFixedPointMagnitude = 1e30;
 
 bool applies(const ScaleRow& row, double magnitude) {
     switch (row.applies) {
@@ -93,12 +91,6 @@ void append_value(std::string& text, double value, std::string_view unit, bool s
 
     if (std::isnan(value)) {
         text += "nan";  // printf would write "-nan" for a negative NaN
-    } else if (std::isfinite(shown) && std::abs(shown) >= kMostFixedPointMagnitude) {
-        // Hundreds of digits say nothing more: the shortest text with an exponent, as records write
-        // such numbers ("1.04e+300").
-        if (show_sign && value >= 0) text += '+';
-        char buffer[32];
-        text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, shown).ptr);
     } else if (show_sign && value >= 0) {
         // A zero of either sign reads "+0", never "+-0".
         text += '+';
@@ -113,6 +105,20 @@ void append_value(std::string& text, double value, std::string_view unit, bool s
 std::string format_value(double value, std::string_view unit, bool show_sign) {
     std::string text;
     append_value(text, value, unit, show_sign);
+    return text;
+}
+
+std::string format_value_in_sentence(double value, std::string_view unit) {
+    constexpr double kMostFixedPointMagnitude = 1e30;
+    const ScaleRow* row = scale_row(value, unit);
+    const double shown = !row                                ? value
+                         : row->scaling == Scaling::multiply ? value * row->factor
+                                                             : value / row->factor;
+    if (!std::isfinite(shown) || std::abs(shown) < kMostFixedPointMagnitude) return format_value(value, unit);
+    char buffer[32];
+    std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, shown).ptr);
+    text += ' ';
+    text += row ? row->shown_unit : unit;
     return text;
 }
 

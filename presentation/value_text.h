@@ -9,9 +9,12 @@
 namespace dmm {
 
 // The value in the scaled unit of its family ("V", "A", "Ω", "F", "Hz"), fixed-point, one blank and the
-// unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+". From 1e30 in the
-// scaled unit on, the shortest text with an exponent instead ("1.04e+300 V").
+// unit, e.g. "230.000000 µV"; with show_sign a value of zero or more gets a "+".
 std::string format_value(double value, std::string_view unit, bool show_sign = false);
+// As format_value, but from 1e30 in the scaled unit on the shortest text with an exponent
+// ("1.0400000000000001e+300 V"): for a sentence, where hundreds of digits say nothing more. The
+// window's and the records' value texts stay fixed-point.
+std::string format_value_in_sentence(double value, std::string_view unit);
 // The same, appended to text (so a caller can reuse the storage of its strings).
 void append_value(std::string& text, double value, std::string_view unit, bool show_sign = false);
 

@@ -154,6 +154,23 @@ TEST(FormatValue, FamiliesAndThresholds) {
     }
 }
 
+// The window's values are fixed-point at any size; a sentence that names a value typed far beyond any
+// range (a guard band from an uncertainty of 1e300 V) takes the exponent form from 1e30 on instead.
+TEST(FormatValue, FixedPointInTheWindowExponentInASentence) {
+    const std::string huge = format_value(4.007777777777778e40, "V");
+    EXPECT_EQ(huge.find('e'), std::string::npos) << huge;
+    EXPECT_TRUE(huge.ends_with(".000000000 V")) << huge;
+    EXPECT_EQ(format_value_in_sentence(4.007777777777778e40, "V"), "4.007777777777778e+40 V");
+    EXPECT_EQ(format_value_in_sentence(1.0400000000000001e300, "V"), "1.0400000000000001e+300 V");
+    // From 1e30 in the scaled unit: 2e40 Ω is 2e34 MΩ (the quotient's own shortest text).
+    const std::string ohms = format_value_in_sentence(-2e40, "Ω");
+    EXPECT_TRUE(ohms.starts_with("-2") && ohms.ends_with("e+34 MΩ")) << ohms;
+    // Below 1e30 in the scaled unit, and for the values the instruments show, it is format_value's text.
+    for (const double value : {0.00023, 9.99e29, -4700.0, 2500000.0})
+        EXPECT_EQ(format_value_in_sentence(value, "V"), format_value(value, "V")) << value;
+    EXPECT_EQ(format_value_in_sentence(kInfinity, "V"), "inf V");
+}
+
 // The reference: the library's exact conversion, which format_fixed only passes to for values its
 // integer arithmetic does not cover.
 std::string library_fixed(double value, int decimals) {
