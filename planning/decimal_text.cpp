@@ -65,6 +65,27 @@ Decimal decimal_in_unit(double base_value, double unit_factor) {
     return shortest_decimal(base_value / unit_factor);
 }
 
+Decimal round_to_significant(Decimal value, std::size_t digits) {
+    if (value.digits.size() <= digits) return value;
+    const bool round_up = value.digits[digits] >= '5';
+    value.exponent += static_cast<int>(value.digits.size() - digits);
+    value.digits.resize(digits);
+    if (round_up) {
+        std::size_t i = digits;
+        while (i > 0 && value.digits[i - 1] == '9') value.digits[--i] = '0';
+        if (i == 0) {
+            value.digits.insert(value.digits.begin(), '1');
+        } else {
+            ++value.digits[i - 1];
+        }
+    }
+    while (value.digits.size() > 1 && value.digits.back() == '0') {
+        value.digits.pop_back();
+        ++value.exponent;
+    }
+    return value;
+}
+
 Decimal multiply(const Decimal& left, const Decimal& right) {
     // Schoolbook multiplication on the digit strings, least significant digit last.
     std::string product(left.digits.size() + right.digits.size(), '0');

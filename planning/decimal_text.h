@@ -3,6 +3,7 @@
 // Decimal numbers held exactly, for the texts a test plan prints: a reference of 10 % of the 4 V range
 // reads "0.4", never the 17 digits of the nearest double.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ Decimal shortest_decimal(double value);
 // A base-unit value read in a unit, exactly when the unit factor is a power of ten: the range value
 // 0.4 V in mV is 400. Other factors divide as doubles do.
 Decimal decimal_in_unit(double base_value, double unit_factor);
+
+// The value with at most `digits` significant digits (one or more), the next digit rounding half up,
+// trailing zeros dropped: 1.4997349999999998 to 10 digits is 1.499735.
+Decimal round_to_significant(Decimal value, std::size_t digits);
 
 // Exact product.
 Decimal multiply(const Decimal& left, const Decimal& right);

@@ -140,28 +140,7 @@ std::string reading_limits_text(const RecordPoint& point, std::vector<std::strin
 // so that a limit formed by subtraction shows "1.499735", not the "1.4997349999999998" of its double.
 std::string limit_text(double base_value, double unit_factor) {
     if (!std::isfinite(base_value)) return format_general(base_value);
-    Decimal decimal = decimal_in_unit(base_value, unit_factor);
-    constexpr std::size_t kDigits = 10;
-    if (decimal.digits.size() > kDigits) {
-        const int dropped = static_cast<int>(decimal.digits.size() - kDigits);
-        const bool round_up = decimal.digits[kDigits] >= '5';
-        decimal.digits.resize(kDigits);
-        decimal.exponent += dropped;
-        if (round_up) {
-            std::size_t i = kDigits;
-            while (i > 0 && decimal.digits[i - 1] == '9') decimal.digits[--i] = '0';
-            if (i == 0) {
-                decimal.digits.insert(decimal.digits.begin(), '1');
-            } else {
-                ++decimal.digits[i - 1];
-            }
-        }
-        while (decimal.digits.size() > 1 && decimal.digits.back() == '0') {
-            decimal.digits.pop_back();
-            ++decimal.exponent;
-        }
-    }
-    return plain_text(decimal);
+    return plain_text(round_to_significant(decimal_in_unit(base_value, unit_factor), 10));
 }
 
 // The references that meet the specification, reading ± tolerance, and under them those that the

@@ -34,6 +34,24 @@ const PlanPoint& point_at(const TestPlan& plan, const std::string& function, con
     throw std::out_of_range("no point " + function + " " + range + " " + reference);
 }
 
+TEST(DecimalText, RoundsToSignificantDigits) {
+    struct Case {
+        double value;
+        std::size_t digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.4997349999999998, 10, "1.499735"},  // a limit formed by subtraction
+        {1.5, 10, "1.5"},                      // fewer digits: unchanged
+        {0.99999999999, 10, "1"},              // the carry runs through every digit
+        {-123.45, 4, "-123.5"},                // half rounds up, away from zero
+        {123.44, 4, "123.4"},
+        {0.0, 3, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plain_text(round_to_significant(shortest_decimal(c.value), c.digits)), c.text) << c.value;
+}
+
 TEST(DecimalText, ExactDecimalsAndTheirTexts) {
     EXPECT_EQ(shortest_decimal(0.4), (Decimal{false, "4", -1}));
     EXPECT_EQ(shortest_decimal(-1500.0), (Decimal{true, "15", 2}));
