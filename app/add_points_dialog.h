@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "planning/test_plan.h"
+#include "planning/plan.h"
 
 class QCheckBox;
 class QLabel;

@@ -13,7 +13,7 @@
 #include "app/worksheet_delegates.h"
 #include "app/worksheet_model.h"
 #include "app/worksheet_texts.h"
-#include "presentation/value_text.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

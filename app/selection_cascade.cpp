@@ -11,7 +11,7 @@
 #include "app/window_texts.h"
 #include "calculator/verification.h"
 #include "specifications/registry.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

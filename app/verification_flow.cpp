@@ -7,9 +7,9 @@
 #include "app/full_list_combo_box.h"
 #include "app/qt_text.h"
 #include "calculator/number_text.h"
-#include "presentation/result_texts.h"
-#include "presentation/value_text.h"
+#include "evaluation/result_texts.h"
 #include "specifications/errors.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

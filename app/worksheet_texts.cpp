@@ -5,7 +5,7 @@
 #include "app/qt_text.h"
 #include "calculator/verdict.h"
 #include "conformity/decision_rule.h"
-#include "presentation/conformity_texts.h"
+#include "evaluation/conformity_texts.h"
 
 namespace dmm {
 

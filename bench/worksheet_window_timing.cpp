@@ -17,6 +17,7 @@
 #include "app/accuracy_calculator_window.h"
 #include "app/worksheet_model.h"
 #include "app/worksheet_window.h"
+#include "worksheet/worksheet_file.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ std::vector<dmm::WorksheetRow> plan_of_500_rows() {
     request.percents.clear();
     for (int percent = 5; percent <= 100; percent += 5) request.percents.push_back(percent);
     request.negative = true;
-    const std::vector<dmm::WorksheetRow> plan = dmm::rows_of_plan(dmm::make_test_plan(request));
+    const std::vector<dmm::WorksheetRow> plan =
+        dmm::rows_of_plan(dmm::make_test_plan(request, dmm::kMaxWorksheetRows));
     std::vector<dmm::WorksheetRow> rows;
     rows.reserve(500);
     while (rows.size() < 500) {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "calculator/calculator.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "specifications/registry.h"
-#include "specifications/text_format.h"
 #include "text/ascii.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "specifications/errors.h"
-#include "specifications/text_format.h"
 #include "text/ascii.h"
+#include "text/text_format.h"
 #include "text/utf8.h"
 
 namespace dmm {

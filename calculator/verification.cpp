@@ -5,7 +5,7 @@
 #include "calculator/labels.h"
 #include "calculator/number_text.h"
 #include "calculator/unit_conversion.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/batch_run.h"
 
-#include "records/verify_input.h"
+#include "batch/batch_input.h"
 #include "tabular/text_encoding.h"
 
 namespace dmm {

@@ -6,7 +6,7 @@
 
 #include "calculator/number_text.h"
 #include "specifications/errors.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 #ifndef DMM_VERIFY_VERSION
 #error "DMM_VERIFY_VERSION must be defined by the build"

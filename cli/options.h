@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "planning/test_plan.h"
+#include "planning/plan.h"
 #include "records/row_writers.h"
 
 namespace dmm {

@@ -5,6 +5,7 @@
 
 #include "specifications/errors.h"
 #include "tabular/text_encoding.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -30,7 +31,7 @@ std::string number_text(std::string_view text, bool decimal_comma) {
 int run_plan(const PlanOptions& options, OutputBuffer& out, std::FILE* errors) {
     TestPlan plan;
     try {
-        plan = make_test_plan(options.request);
+        plan = make_test_plan(options.request, kMaxWorksheetRows);
     } catch (const InvalidValueError& failure) {
         std::fprintf(errors, "dmm-verify: plan: %s\n", single_line(failure.what()).c_str());
         return 2;

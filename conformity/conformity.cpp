@@ -4,8 +4,8 @@
 #include <string>
 
 #include "calculator/number_text.h"
-#include "presentation/value_text.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "calculator/number_text.h"
 #include "specifications/errors.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -32,11 +32,11 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_input.h"
 #include "conformity/decision_rule.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_syntax.h"
 #include "records/row_writers.h"
-#include "records/verify_input.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 #include "tabular/output_buffer.h"

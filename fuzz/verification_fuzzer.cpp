@@ -27,11 +27,11 @@
 
 #include "calculator/number_text.h"
 #include "calculator/verification.h"
+#include "evaluation/result_texts.h"
 #include "fuzz/fuzz_check.h"
-#include "presentation/result_texts.h"
-#include "presentation/value_text.h"
 #include "specifications/registry.h"
 #include "tests/value_text_shape.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "calculator/calculator.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

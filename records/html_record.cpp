@@ -4,16 +4,16 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "batch/row_outcome.h"
 #include "calculator/number_text.h"
+#include "evaluation/conformity_texts.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
-#include "presentation/conformity_texts.h"
-#include "records/row_outcome.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
-#include "specifications/text_format.h"
 #include "tabular/text_encoding.h"
+#include "text/text_format.h"
 #include "text/utf8.h"
 
 namespace dmm {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "evaluation/test_point.h"
+#include "evaluation/point_evaluation.h"
 
 namespace dmm {
 

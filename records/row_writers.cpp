@@ -7,14 +7,14 @@
 #include <string>
 
 #include "calculator/number_text.h"
+#include "evaluation/conformity_texts.h"
 #include "planning/decimal_text.h"
-#include "presentation/conformity_texts.h"
-#include "presentation/value_text.h"
 #include "records/html_record.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "tabular/byte_source.h"
 #include "tabular/text_encoding.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

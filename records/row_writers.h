@@ -5,40 +5,11 @@
 // html keeps the rows and writes one page at the end.
 
 #include <memory>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "records/columns.h"
-#include "records/row_outcome.h"
+#include "batch/row_writer.h"
 #include "tabular/output_buffer.h"
 
 namespace dmm {
-
-enum class OutputFormat { table, csv, jsonl, html };
-
-// How the records are written, as the command line sets it.
-struct RecordSettings {
-    OutputFormat format = OutputFormat::table;
-    char delimiter = ',';                                        // csv
-    bool decimal_comma = false;                                  // csv: every number with a decimal comma
-    bool byte_order_mark = false;                                // csv: a UTF-8 byte-order mark first
-    std::vector<std::pair<std::string, std::string>> meta = {};  // html: header fields, in order
-    DecisionDefaults decisions = {};    // the run's rule, statement and in-tolerance probability
-    bool every_point_verifies = false;  // html: a point without a reference leaves the run incomplete
-};
-
-class RowWriter {
-  public:
-    virtual ~RowWriter() = default;
-    // Called before the rows of each input whose header row was accepted; several is true when the run
-    // reads more than one. Nothing is written before the first call.
-    virtual void begin_input(std::string_view name, bool several, const ColumnLayout& layout) = 0;
-    virtual void write_row(const RowOutcome& row) = 0;
-    // Called at the end of a run that read at least one input.
-    virtual void finish(const Tally& tally) = 0;
-};
 
 // table: a header line, one aligned line per row and a summary line with the counts; TUR, decision and
 //   risk columns when the run decides conformity (a rule, statement or prior other than the defaults,

@@ -2,7 +2,7 @@
 
 #include "specifications/errors.h"
 #include "specifications/tables.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace detail {

@@ -11,11 +11,11 @@
 #include <random>
 
 #include "calculator/calculator.h"
-#include "presentation/value_text.h"
 #include "specifications/errors.h"
-#include "specifications/text_format.h"
 #include "tests/german_locale.h"
 #include "tests/test_support.h"
+#include "text/text_format.h"
+#include "text/value_text.h"
 
 namespace dmm {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "presentation/result_texts.h"
+#include "evaluation/result_texts.h"
 #include "tests/test_support.h"
 
 namespace dmm {

@@ -1,8 +1,8 @@
 #include "worksheet/worksheet.h"
 
+#include "batch/columns.h"
 #include "calculator/number_text.h"
 #include "conformity/risk.h"
-#include "records/columns.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "worksheet/worksheet_file.h"

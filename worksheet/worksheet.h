@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/test_point.h"
+#include "evaluation/point_evaluation.h"
+#include "planning/plan.h"
 #include "planning/printed_limits.h"
-#include "planning/test_plan.h"
 
 namespace dmm {
 

@@ -6,12 +6,12 @@
 
 #include "calculator/labels.h"
 #include "specifications/errors.h"
-#include "specifications/text_format.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 #include "tabular/output_buffer.h"
 #include "tabular/text_encoding.h"
 #include "text/ascii.h"
+#include "text/text_format.h"
 #include "text/utf8.h"
 
 namespace dmm {

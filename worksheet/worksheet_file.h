@@ -44,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/columns.h"
+#include "batch/columns.h"
 #include "worksheet/worksheet.h"
 
 namespace dmm {

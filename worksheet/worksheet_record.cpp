@@ -1,6 +1,6 @@
 #include "worksheet/worksheet_record.h"
 
-#include "records/verify_input.h"
+#include "batch/batch_input.h"
 #include "tabular/byte_source.h"
 #include "tabular/output_buffer.h"
 #include "worksheet/worksheet_file.h"

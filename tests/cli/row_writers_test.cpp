@@ -19,13 +19,13 @@
 #include <tuple>
 #include <vector>
 
+#include "batch/batch_input.h"
 #include "calculator/number_text.h"
 #include "cli/batch_run.h"
 #include "conformity/risk.h"
+#include "evaluation/conformity_texts.h"
 #include "planning/reading_limits.h"
-#include "presentation/conformity_texts.h"
 #include "records/html_record.h"
-#include "records/verify_input.h"
 #include "specifications/registry.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"

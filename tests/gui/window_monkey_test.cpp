@@ -17,7 +17,7 @@
 
 #include "app/full_list_combo_box.h"
 #include "calculator/verification.h"
-#include "presentation/result_texts.h"
+#include "evaluation/result_texts.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "value_text_shape.h"

@@ -5,8 +5,8 @@
 
 #include "app/full_list_combo_box.h"
 #include "calculator/verification.h"
-#include "presentation/value_text.h"
 #include "tests/german_locale.h"
+#include "text/value_text.h"
 #include "window_test_support.h"
 
 using dmm::AccuracyCalculatorWindow;

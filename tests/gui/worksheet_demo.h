@@ -4,8 +4,9 @@
 // pass, pass or fail only conditionally under the guard band, and fail.
 
 #include "app/worksheet_model.h"
-#include "planning/test_plan.h"
+#include "planning/plan.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm::testing {
 
@@ -13,7 +14,7 @@ namespace dmm::testing {
 // at the given shares of the tolerance, in turn.
 inline std::vector<WorksheetRow> filled_plan_rows(const WorksheetHeader& header, const PlanRequest& request,
                                                   const std::vector<double>& shares) {
-    std::vector<WorksheetRow> rows = rows_of_plan(make_test_plan(request));
+    std::vector<WorksheetRow> rows = rows_of_plan(make_test_plan(request, kMaxWorksheetRows));
     size_t turn = 0;
     for (WorksheetRow& row : rows) {
         const WorksheetRowResult blank = evaluate_worksheet_row(header, row);

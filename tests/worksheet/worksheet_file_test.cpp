@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "records/columns.h"
+#include "batch/columns.h"
 #include "specifications/errors.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
@@ -139,7 +139,8 @@ TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
 TEST(WorksheetFile, OpensAPlanFile) {
     const TestPlan plan = make_test_plan({.instrument = "KV7140",
                                           .functions = {"DC Voltage", "AC Voltage", "Resistance (2/4-wire)"},
-                                          .negative = true});
+                                          .negative = true},
+                                         kMaxWorksheetRows);
     ASSERT_GT(plan.points.size(), 20U);
     const Worksheet worksheet = read_worksheet_file(plan_file_text(plan, ',', false));
     EXPECT_EQ(worksheet.header, (WorksheetHeader{.instrument = "KV7140", .ambient_temperature = "23"}));

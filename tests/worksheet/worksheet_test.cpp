@@ -11,6 +11,7 @@
 #include "conformity/risk.h"
 #include "tests/test_support.h"
 #include "tests/worksheet/worksheet_rows.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -110,7 +111,8 @@ TEST(Worksheet, ARefusedRowHasItsErrorAndNothingElse) {
 
 // A row waiting for its reading shows the limits a plan prints for the same point, and no verdict.
 TEST(Worksheet, APendingRowHasItsLimitsButIsNotMeasured) {
-    const TestPlan plan = make_test_plan({.instrument = "KV7140", .functions = {"DC Voltage", "AC Voltage"}});
+    const TestPlan plan = make_test_plan({.instrument = "KV7140", .functions = {"DC Voltage", "AC Voltage"}},
+                                         kMaxWorksheetRows);
     const std::vector<WorksheetRow> rows = rows_of_plan(plan);
     ASSERT_EQ(rows.size(), plan.points.size());
     std::size_t with_limits = 0;

@@ -1,4 +1,4 @@
-#include "planning/test_plan.h"
+#include "planning/plan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include "calculator/verification.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
+#include "planning/plan_frequency.h"
 #include "planning/printed_limits.h"
-#include "planning/test_frequencies.h"
 #include "tests/test_support.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -145,7 +146,7 @@ TEST(PrintedLimits, NoDisplayedValueBetweenCloseLimits) {
 }
 
 TEST(TestPlan, DefaultsCoverEveryFunctionWithARangeValue) {
-    const TestPlan plan = make_test_plan({.instrument = "KV7140"});
+    const TestPlan plan = make_test_plan({.instrument = "KV7140"}, kMaxWorksheetRows);
     EXPECT_EQ(plan.instrument, "KV7140");
     EXPECT_EQ(plan.temperature, "23");
     EXPECT_EQ(plan.notes,
@@ -184,7 +185,8 @@ TEST(TestPlan, DefaultsCoverEveryFunctionWithARangeValue) {
 }
 
 TEST(TestPlan, NegativePointsOnSignedFunctionsOnly) {
-    const TestPlan plan = make_test_plan({.instrument = "qmx400", .percents = {0, 50}, .negative = true});
+    const TestPlan plan =
+        make_test_plan({.instrument = "qmx400", .percents = {0, 50}, .negative = true}, kMaxWorksheetRows);
     EXPECT_EQ(references_of(plan, "DC Voltage", "2 V"), (std::vector<std::string>{"0", "1", "-1"}));
     EXPECT_EQ(references_of(plan, "DC Current", "20 mA"), (std::vector<std::string>{"0", "10", "-10"}));
     EXPECT_EQ(references_of(plan, "Resistance (2/4-wire)", "2 kΩ"), (std::vector<std::string>{"0", "1"}));
@@ -201,7 +203,8 @@ TEST(TestPlan, FrequenciesOutsideTheRangesBandsAreSkippedWithANote) {
                                           .functions = {"ac current", "AC Voltage"},
                                           .ranges = {"10A", "4V"},
                                           .percents = {50},
-                                          .frequencies_hz = {1000, 7000, 30000}});
+                                          .frequencies_hz = {1000, 7000, 30000}},
+                                         kMaxWorksheetRows);
     EXPECT_EQ(plan.notes,
               (std::vector<std::string>{
                   "7000 Hz is skipped on the 10 A range of AC Current: The frequency band 5 kHz - 10 kHz is "
@@ -222,13 +225,14 @@ TEST(TestPlan, FrequenciesOutsideTheRangesBandsAreSkippedWithANote) {
 }
 
 TEST(TestPlan, SkippedFunctionsAndRefusedRequests) {
-    const TestPlan counter = make_test_plan({.instrument = "QMX300", .functions = {"frequency counter"}});
+    const TestPlan counter =
+        make_test_plan({.instrument = "QMX300", .functions = {"frequency counter"}}, kMaxWorksheetRows);
     EXPECT_TRUE(counter.points.empty());
     EXPECT_EQ(counter.notes,
               std::vector<std::string>{
                   "Frequency Counter is skipped: its ranges have no range value to take percentages of."});
     // A range filter leaves out the functions without that range, silently.
-    const TestPlan filtered = make_test_plan({.instrument = "KV7140", .ranges = {"4 V"}});
+    const TestPlan filtered = make_test_plan({.instrument = "KV7140", .ranges = {"4 V"}}, kMaxWorksheetRows);
     EXPECT_TRUE(filtered.notes.empty());
     std::vector<std::string> functions;
     for (const PlanPoint& point : filtered.points) {
@@ -262,7 +266,7 @@ TEST(TestPlan, SkippedFunctionsAndRefusedRequests) {
          "The test frequency is not a finite number."},
     };
     for (const auto& [request, message] : refused)
-        EXPECT_EQ(message_of([&] { make_test_plan(request); }), message);
+        EXPECT_EQ(message_of([&] { make_test_plan(request, kMaxWorksheetRows); }), message);
 }
 
 TEST(TestPlan, CountsItsPointsBeforeBuildingThemAndRefusesTooMany) {
@@ -286,17 +290,17 @@ TEST(TestPlan, CountsItsPointsBeforeBuildingThemAndRefusesTooMany) {
     }
 
     // 1,000 percentages at 200 frequencies: refused at once, with the count, where building them took
-    // minutes and gigabytes. The default limit is a worksheet's rows.
+    // minutes and gigabytes. The limit here is a worksheet's rows.
     PlanRequest huge{.instrument = "KV7140", .functions = {"AC Voltage"}, .ranges = {"4 V"}};
     huge.percents.clear();
     for (int i = 0; i < 1000; ++i) huge.percents.push_back(i / 10.0);
     for (int i = 0; i < 200; ++i) huge.frequencies_hz.push_back(100.0 + i);
     EXPECT_EQ(count_test_plan_points(huge), 200'000u);
-    EXPECT_EQ(message_of([&] { make_test_plan(huge); }),
+    EXPECT_EQ(message_of([&] { make_test_plan(huge, kMaxWorksheetRows); }),
               "The plan has 200000 points, more than the 100000 a worksheet has room for; choose fewer "
               "functions, ranges, percentages or frequencies.");
     huge.frequencies_hz.resize(100);
-    EXPECT_EQ(make_test_plan(huge).points.size(), 100'000u);
+    EXPECT_EQ(make_test_plan(huge, kMaxWorksheetRows).points.size(), 100'000u);
 }
 
 TEST(TestPlan, NumbersFarFromOneKeepASensibleLength) {
@@ -309,7 +313,8 @@ TEST(TestPlan, NumbersFarFromOneKeepASensibleLength) {
 
     // 1e-320 % of 4 V, and a frequency of 1e-320 Hz in the note that skips it.
     const TestPlan plan = make_test_plan(
-        {.instrument = "KV7140", .ranges = {"4 V"}, .percents = {1e-320}, .frequencies_hz = {1e-320, 1000}});
+        {.instrument = "KV7140", .ranges = {"4 V"}, .percents = {1e-320}, .frequencies_hz = {1e-320, 1000}},
+        kMaxWorksheetRows);
     ASSERT_FALSE(plan.points.empty());
     for (const PlanPoint& point : plan.points) {
         EXPECT_EQ(point.reference, "4e-322") << point.function;
@@ -365,7 +370,7 @@ TEST(TestPlan, PrintedLimitsRoundTripThroughTheWindowsVerification) {
              .temperature_c = 41.5},
         };
         for (const PlanRequest& request : requests) {
-            const TestPlan plan = make_test_plan(request);
+            const TestPlan plan = make_test_plan(request, kMaxWorksheetRows);
             for (const PlanPoint& point : plan.points) {
                 SCOPED_TRACE(key + " " + point.function + " " + point.range + " " + point.reference + " " +
                              point.unit + " at " + point.frequency + " Hz: " + point.reading_minimum +

@@ -1,8 +1,8 @@
-#include "records/verify_input.h"
+#include "batch/batch_input.h"
 
 #include <exception>
 
-#include "records/columns.h"
+#include "batch/columns.h"
 #include "tabular/csv_reader.h"
 
 namespace dmm {

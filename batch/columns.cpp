@@ -1,11 +1,11 @@
-#include "records/columns.h"
+#include "batch/columns.h"
 
 #include "calculator/labels.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
-#include "specifications/text_format.h"
 #include "tabular/byte_source.h"
 #include "text/ascii.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -1,4 +1,4 @@
-#include "planning/test_plan.h"
+#include "planning/plan.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,9 @@
 #include "calculator/unit_conversion.h"
 #include "calculator/verification.h"
 #include "planning/decimal_text.h"
+#include "planning/plan_frequency.h"
 #include "planning/printed_limits.h"
-#include "planning/test_frequencies.h"
-#include "specifications/text_format.h"
-#include "worksheet/worksheet_file.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {
@@ -271,7 +270,5 @@ TestPlan make_test_plan(const PlanRequest& request, std::size_t max_points) {
     }
     return plan;
 }
-
-TestPlan make_test_plan(const PlanRequest& request) { return make_test_plan(request, kMaxWorksheetRows); }
 
 }  // namespace dmm

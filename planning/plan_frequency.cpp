@@ -1,4 +1,4 @@
-#include "planning/test_frequencies.h"
+#include "planning/plan_frequency.h"
 
 #include <algorithm>
 #include <array>

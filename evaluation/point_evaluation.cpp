@@ -1,4 +1,4 @@
-#include "evaluation/test_point.h"
+#include "evaluation/point_evaluation.h"
 
 #include <cmath>
 

@@ -76,8 +76,7 @@ std::size_t count_test_plan_points(const PlanRequest& request);
 // an unknown instrument, function or range (with the message verify_measurement gives), a percentage
 // outside 0 to 100, a temperature or frequency that is not a finite number, or a temperature the
 // engine refuses; PlanTooLargeError for more than max_points points.
+// Callers that write a plan as a worksheet pass the rows a worksheet holds, so that it opens again.
 TestPlan make_test_plan(const PlanRequest& request, std::size_t max_points);
-// At most the rows a worksheet holds (kMaxWorksheetRows), so that every plan opens and saves as one.
-TestPlan make_test_plan(const PlanRequest& request);
 
 }  // namespace dmm

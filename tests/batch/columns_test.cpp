@@ -1,4 +1,4 @@
-#include "records/columns.h"
+#include "batch/columns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "presentation/conformity_texts.h"
+#include "evaluation/conformity_texts.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 

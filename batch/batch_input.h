@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "evaluation/test_point.h"
-#include "records/row_outcome.h"
-#include "records/row_writers.h"
+#include "batch/row_outcome.h"
+#include "batch/row_writer.h"
+#include "evaluation/point_evaluation.h"
 #include "tabular/byte_source.h"
 
 namespace dmm {

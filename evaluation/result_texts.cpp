@@ -1,7 +1,7 @@
-#include "presentation/result_texts.h"
+#include "evaluation/result_texts.h"
 
-#include "presentation/value_text.h"
-#include "specifications/text_format.h"
+#include "text/text_format.h"
+#include "text/value_text.h"
 
 namespace dmm {
 

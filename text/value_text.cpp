@@ -1,10 +1,10 @@
-#include "presentation/value_text.h"
+#include "text/value_text.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluation/test_point.h"
+#include "evaluation/point_evaluation.h"
 
 namespace dmm {
 

@@ -1,4 +1,4 @@
-#include "specifications/text_format.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <array>

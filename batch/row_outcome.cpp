@@ -1,4 +1,4 @@
-#include "records/row_outcome.h"
+#include "batch/row_outcome.h"
 
 #include <numeric>
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "calculator/verdict.h"
-#include "evaluation/test_point.h"
-#include "presentation/result_texts.h"
+#include "evaluation/point_evaluation.h"
+#include "evaluation/result_texts.h"
 
 namespace dmm {
 
