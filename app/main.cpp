@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/quit_after_first_paint.h"
-#include "app/resources.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/quit_after_first_paint.h"
+#include "app/shell/resources.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

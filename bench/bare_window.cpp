@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "app/quit_after_first_paint.h"
+#include "app/shell/quit_after_first_paint.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

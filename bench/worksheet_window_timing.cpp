@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_window.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_window.h"
 #include "worksheet/worksheet_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Add points dialog: a plan that would take the worksheet past its row limit is refused, with the
 // count, before any point is built; values that are not finite numbers are refused with a sentence.
 
-#include "app/add_points_dialog.h"
+#include "app/worksheet/add_points_dialog.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

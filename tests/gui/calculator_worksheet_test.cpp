@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QStandardPaths>
 
-#include "app/full_list_combo_box.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_window.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_window.h"
 #include "window_test_support.h"
 #include "worksheet_test_support.h"
 

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/csv_record_dialog.h"
-#include "app/worksheet_window.h"
+#include "app/worksheet/csv_record_dialog.h"
+#include "app/worksheet/worksheet_window.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet/worksheet_record.h"
 #include "worksheet_test_support.h"

@@ -26,7 +26,7 @@
 #include <random>
 #include <string>
 
-#include "app/resources.h"
+#include "app/shell/resources.h"
 
 namespace {
 

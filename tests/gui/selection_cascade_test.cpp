@@ -1,4 +1,4 @@
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "specifications/errors.h"
 #include "window_test_support.h"
 

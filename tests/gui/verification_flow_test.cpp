@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "calculator/verification.h"
 #include "specifications/errors.h"
 #include "window_test_support.h"

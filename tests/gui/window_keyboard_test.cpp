@@ -7,7 +7,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "window_test_support.h"
 
 using dmm::AccuracyCalculatorWindow;

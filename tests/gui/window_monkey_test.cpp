@@ -15,7 +15,7 @@
 #include <random>
 #include <set>
 
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "calculator/verification.h"
 #include "evaluation/result_texts.h"
 #include "specifications/errors.h"

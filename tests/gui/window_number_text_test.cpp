@@ -3,7 +3,7 @@
 
 #include <QClipboard>
 
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "calculator/verification.h"
 #include "tests/german_locale.h"
 #include "text/value_text.h"

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/full_list_combo_box.h"
-#include "app/resources.h"
-#include "app/style_sheet_references.h"
-#include "app/window_icon.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_table_view.h"
-#include "app/worksheet_window.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/shell/resources.h"
+#include "app/shell/style_sheet_references.h"
+#include "app/shell/window_icon.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_window.h"
 #include "window_test_support.h"
 #include "worksheet_test_support.h"
 

@@ -2,7 +2,7 @@
 #include <QFrame>
 #include <QGridLayout>
 
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 #include "specifications/errors.h"
 #include "window_test_support.h"
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/accuracy_calculator_window.h"
+#include "app/calculator/accuracy_calculator_window.h"
 
 namespace dmm::testing {
 

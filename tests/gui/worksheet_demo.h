@@ -3,7 +3,7 @@
 // A filled worksheet for screenshots and timings: a DC and an AC plan of the KV7140 with readings that
 // pass, pass or fail only conditionally under the guard band, and fail.
 
-#include "app/worksheet_model.h"
+#include "app/worksheet/worksheet_model.h"
 #include "planning/plan.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_file.h"

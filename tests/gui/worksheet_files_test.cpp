@@ -21,8 +21,8 @@
 #include <csignal>
 #include <memory>
 
-#include "app/worksheet_model.h"
-#include "app/worksheet_window.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_window.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_test_support.h"
 

@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/full_list_combo_box.h"
-#include "app/worksheet_delegates.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_table_view.h"
-#include "app/worksheet_window.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/worksheet/worksheet_delegates.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_window.h"
 #include "window_test_support.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet_test_support.h"

@@ -11,9 +11,9 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "app/resources.h"
-#include "app/worksheet_table_view.h"
-#include "app/worksheet_window.h"
+#include "app/shell/resources.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_window.h"
 #include "worksheet_demo.h"
 
 int main(int argc, char* argv[]) {

@@ -1,7 +1,7 @@
 // The worksheet window: each row recomputed on its own, a refused cell shown where it belongs, files
 // saved and opened back, the keyboard path through a plan's readings, and autosaves offered back.
 
-#include "app/worksheet_window.h"
+#include "app/worksheet/worksheet_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/point_picture.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_table_view.h"
+#include "app/worksheet/point_picture.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet/worksheet_record.h"
 #include "worksheet_test_support.h"

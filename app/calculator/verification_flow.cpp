@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/full_list_combo_box.h"
-#include "app/qt_text.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/shell/qt_text.h"
 #include "calculator/number_text.h"
 #include "evaluation/result_texts.h"
 #include "specifications/errors.h"

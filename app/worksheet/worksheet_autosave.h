@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_stamp.h"
+#include "app/shell/file_stamp.h"
 
 namespace dmm {
 

@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/form_buddies.h"
-#include "app/full_list_combo_box.h"
-#include "app/qt_text.h"
-#include "app/window_texts.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/calculator/window_texts.h"
+#include "app/shell/form_buddies.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/shell/qt_text.h"
 #include "specifications/registry.h"
 
 namespace dmm {

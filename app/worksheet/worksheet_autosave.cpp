@@ -1,4 +1,4 @@
-#include "app/worksheet_autosave.h"
+#include "app/worksheet/worksheet_autosave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
-#include "app/whole_file.h"
+#include "app/shell/whole_file.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 

@@ -1,4 +1,4 @@
-#include "app/window_icon.h"
+#include "app/shell/window_icon.h"
 
 #include <QBuffer>
 #include <QImage>

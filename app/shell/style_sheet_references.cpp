@@ -1,4 +1,4 @@
-#include "app/style_sheet_references.h"
+#include "app/shell/style_sheet_references.h"
 
 #include <QFileInfo>
 #include <QImage>

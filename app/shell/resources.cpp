@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "app/shell/resources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <QList>
 #include <utility>
 
-#include "app/style_sheet_references.h"
-#include "app/window_icon.h"
+#include "app/shell/style_sheet_references.h"
+#include "app/shell/window_icon.h"
 
 namespace dmm {
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/qt_text.h"
-#include "app/shortcut_table.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/qt_text.h"
+#include "app/shell/shortcut_table.h"
 #include "specifications/registry.h"
 
 #ifndef DMM_VERSION

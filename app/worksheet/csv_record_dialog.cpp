@@ -1,4 +1,4 @@
-#include "app/csv_record_dialog.h"
+#include "app/worksheet/csv_record_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/form_buddies.h"
+#include "app/shell/form_buddies.h"
 
 namespace dmm {
 

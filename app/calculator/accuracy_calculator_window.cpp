@@ -1,4 +1,4 @@
-#include "app/accuracy_calculator_window.h"
+#include "app/calculator/accuracy_calculator_window.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/resources.h"
-#include "app/window_texts.h"
+#include "app/calculator/window_texts.h"
+#include "app/shell/resources.h"
 
 namespace dmm {
 

@@ -1,4 +1,4 @@
-#include "app/point_picture.h"
+#include "app/worksheet/point_picture.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/qt_text.h"
-#include "app/worksheet_delegates.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_texts.h"
+#include "app/shell/qt_text.h"
+#include "app/worksheet/worksheet_delegates.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_texts.h"
 #include "text/value_text.h"
 
 namespace dmm {

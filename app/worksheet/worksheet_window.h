@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/csv_record_dialog.h"
-#include "app/file_stamp.h"
-#include "app/worksheet_autosave.h"
+#include "app/shell/file_stamp.h"
+#include "app/worksheet/csv_record_dialog.h"
+#include "app/worksheet/worksheet_autosave.h"
 #include "records/row_writers.h"
 #include "worksheet/worksheet.h"
 

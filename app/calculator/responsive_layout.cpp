@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include "app/accuracy_calculator_window.h"
+#include "app/calculator/accuracy_calculator_window.h"
 
 namespace dmm {
 namespace {

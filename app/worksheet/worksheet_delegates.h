@@ -8,7 +8,7 @@
 #include <QValidator>
 #include <functional>
 
-#include "app/worksheet_model.h"
+#include "app/worksheet/worksheet_model.h"
 
 class QLineEdit;
 

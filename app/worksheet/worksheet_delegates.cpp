@@ -1,4 +1,4 @@
-#include "app/worksheet_delegates.h"
+#include "app/worksheet/worksheet_delegates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "app/shell/qt_text.h"
 #include "specifications/registry.h"
 
 namespace dmm {

@@ -1,10 +1,10 @@
-#include "app/worksheet_model.h"
+#include "app/worksheet/worksheet_model.h"
 
 #include <QBrush>
 #include <QColor>
 
-#include "app/qt_text.h"
-#include "app/worksheet_texts.h"
+#include "app/shell/qt_text.h"
+#include "app/worksheet/worksheet_texts.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {

@@ -1,8 +1,8 @@
-#include "app/worksheet_texts.h"
+#include "app/worksheet/worksheet_texts.h"
 
 #include <cmath>
 
-#include "app/qt_text.h"
+#include "app/shell/qt_text.h"
 #include "calculator/verdict.h"
 #include "conformity/decision_rule.h"
 #include "evaluation/conformity_texts.h"

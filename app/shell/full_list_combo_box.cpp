@@ -1,4 +1,4 @@
-#include "app/full_list_combo_box.h"
+#include "app/shell/full_list_combo_box.h"
 
 #include <QListView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/worksheet_window.h"
+#include "app/worksheet/worksheet_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,16 +21,16 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "app/add_points_dialog.h"
-#include "app/form_buddies.h"
-#include "app/point_picture.h"
-#include "app/qt_text.h"
-#include "app/shortcut_table.h"
-#include "app/whole_file.h"
-#include "app/worksheet_delegates.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_table_view.h"
-#include "app/worksheet_texts.h"
+#include "app/shell/form_buddies.h"
+#include "app/shell/qt_text.h"
+#include "app/shell/shortcut_table.h"
+#include "app/shell/whole_file.h"
+#include "app/worksheet/add_points_dialog.h"
+#include "app/worksheet/point_picture.h"
+#include "app/worksheet/worksheet_delegates.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_texts.h"
 #include "calculator/number_text.h"
 #include "conformity/decision_rule.h"
 #include "specifications/registry.h"

@@ -5,10 +5,10 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/full_list_combo_box.h"
-#include "app/qt_text.h"
-#include "app/window_texts.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/calculator/window_texts.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/shell/qt_text.h"
 #include "calculator/verification.h"
 #include "specifications/registry.h"
 #include "text/text_format.h"

@@ -1,8 +1,8 @@
-#include "app/worksheet_table_view.h"
+#include "app/worksheet/worksheet_table_view.h"
 
 #include <QHeaderView>
 
-#include "app/worksheet_model.h"
+#include "app/worksheet/worksheet_model.h"
 
 namespace dmm {
 

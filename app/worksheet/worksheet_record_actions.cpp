@@ -16,11 +16,11 @@
 #include <QStatusBar>
 #include <QTextDocument>
 
-#include "app/csv_record_dialog.h"
-#include "app/qt_text.h"
-#include "app/whole_file.h"
-#include "app/worksheet_model.h"
-#include "app/worksheet_window.h"
+#include "app/shell/qt_text.h"
+#include "app/shell/whole_file.h"
+#include "app/worksheet/csv_record_dialog.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_window.h"
 #include "worksheet/worksheet_record.h"
 
 namespace dmm {

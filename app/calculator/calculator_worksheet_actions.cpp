@@ -12,10 +12,10 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "app/accuracy_calculator_window.h"
-#include "app/full_list_combo_box.h"
-#include "app/qt_text.h"
-#include "app/worksheet_window.h"
+#include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/full_list_combo_box.h"
+#include "app/shell/qt_text.h"
+#include "app/worksheet/worksheet_window.h"
 #include "calculator/verdict.h"
 #include "specifications/registry.h"
 #include "worksheet/worksheet_file.h"

@@ -1,4 +1,4 @@
-#include "app/file_stamp.h"
+#include "app/shell/file_stamp.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "app/shell/whole_file.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "app/add_points_dialog.h"
+#include "app/worksheet/add_points_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form_buddies.h"
-#include "app/qt_text.h"
+#include "app/shell/form_buddies.h"
+#include "app/shell/qt_text.h"
 #include "calculator/number_text.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
