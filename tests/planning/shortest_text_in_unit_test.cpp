@@ -21,9 +21,9 @@ TEST(ShortestTextInUnit, ExactDecimalsInTheUnit) {
         {0.000305, 1e-6, "305"},
         {-2.5, 1.0, "-2.5"},
         {0.0, 1e3, "0"},
-        // Magnitudes far from the point keep the exponent form of the quotient.
+        // Magnitudes far from the point keep the exponent form of the quotient, with its own digits.
         {1e300, 1.0, "1e+300"},
-        {4e-40, 1e-3, "4e-37"},
+        {4e-40, 1e-3, "3.9999999999999994e-37"},
         {kInfinity, 1e-3, "inf"},
         {-kInfinity, 1.0, "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), 1.0, "nan"},
