@@ -1,8 +1,8 @@
 #pragma once
 
-// The batch verification of one delimited-text input: every row through the window's verification
-// path (as a test point), each outcome handed to a writer as soon as it is known. dmm-verify runs its
-// files through it, and the worksheet its records, so both give the same verdicts.
+// The batch verification of one delimited-text input: every row through the same verification path as
+// a single point (as a test point), each outcome handed to a writer as soon as it is known. dmm-verify runs
+// its files through it, and the worksheet its records, so both give the same verdicts.
 
 #include <cstddef>
 #include <string_view>

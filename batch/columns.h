@@ -1,7 +1,7 @@
 #pragma once
 
 // The columns of a batch file and how one row becomes the selection and typed values of one
-// verification, with the defaults the window would show for the cells left out.
+// verification, with the defaults a single verification takes for the cells left out.
 
 #include <array>
 #include <cstddef>

@@ -4,30 +4,6 @@
 
 namespace dmm {
 
-Outcome outcome_of(const TestPointEvaluation* evaluation) {
-    if (!evaluation) return Outcome::error;
-    if (const std::optional<Decision> decision = evaluation->decision()) {
-        switch (*decision) {
-            case Decision::pass:
-                return Outcome::pass;
-            case Decision::conditional_pass:
-                return Outcome::conditional_pass;
-            case Decision::conditional_fail:
-                return Outcome::conditional_fail;
-            case Decision::fail:
-                return Outcome::fail;
-        }
-    }
-    constexpr Outcome kOfVerdict[] = {Outcome::pass, Outcome::fail, Outcome::calculated, Outcome::error};
-    return kOfVerdict[static_cast<int>(evaluation->verdict())];
-}
-
-std::string_view outcome_name(Outcome outcome) {
-    constexpr std::string_view kNames[] = {"PASS", "CONDITIONAL PASS", "CONDITIONAL FAIL",
-                                           "FAIL", "CALCULATED",       "ERROR"};
-    return kNames[static_cast<std::size_t>(outcome)];
-}
-
 void Tally::count(const TestPointEvaluation* evaluation) {
     ++outcomes[static_cast<std::size_t>(outcome_of(evaluation))];
     if (evaluation && evaluation->decision()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calculator/verdict.h"
+#include "evaluation/outcome.h"
 #include "evaluation/point_evaluation.h"
 #include "evaluation/result_texts.h"
 
@@ -28,16 +29,6 @@ struct RowOutcome {
 
     const AccuracyResult* result() const { return evaluation ? &evaluation->result : nullptr; }
 };
-
-// What a point's record shows as its result: the decision where a rule decides, else the engine's
-// verdict. Texts for an outcome are arrays indexed in this order.
-enum class Outcome { pass, conditional_pass, conditional_fail, fail, calculated, error };
-inline constexpr std::size_t kOutcomeCount = 6;
-
-// None: a point that could not be evaluated.
-Outcome outcome_of(const TestPointEvaluation* evaluation);
-// "PASS", "CONDITIONAL PASS", "CONDITIONAL FAIL", "FAIL", "CALCULATED" or "ERROR".
-std::string_view outcome_name(Outcome outcome);
 
 struct Tally {
     // Rows by the outcome their records show, so that the counts agree with the rows above them.

@@ -3,7 +3,7 @@
 // From labels as a user types them to the registry's exact labels: instrument keys and function names
 // in any letter case, range labels with or without the blank before the unit, "u" for µ and "Ohm" or
 // "ohm" for Ω in units and range labels ("4V", "uV", "kOhm", "4 kOhm"). A label typed exactly always
-// wins. The window offers only exact labels and does not use these.
+// wins. A caller that offers only the exact labels has no need of these.
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Typed text to numbers, shared by the window and the command-line tool so both accept exactly the same
-// things.
+// Typed text to numbers: every caller that reads a typed value reads it here, so all accept exactly the
+// same things.
 
 #include <string>
 #include <string_view>

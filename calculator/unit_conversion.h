@@ -1,7 +1,7 @@
 #pragma once
 
 // From a value typed in an input unit ("mV", "kΩ", "nF") to the base unit of its function, the same
-// way for the window, the batch tool and the planner.
+// way for every caller: a single verification, a batch of rows and a plan.
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // One verification from the user's selection and typed texts to the result and the texts that show it:
-// everything the window's button does, without the window.
+// the whole path of one reading, for any caller.
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct Selection {
     std::string unit;  // the unit in which reference and reading are typed
 };
 
-// The instrument's nominal temperature as the window first shows it ("23"); for an unregistered key,
+// The instrument's nominal temperature as a new verification starts with it ("23"); for an unregistered key,
 // that of the first registered instrument, whose values are the calculator's defaults.
 std::string nominal_temperature_text(std::string_view instrument_key = {});
 
@@ -55,10 +55,10 @@ MeasurementInput read_measurement(const Selection& selection, const TypedValues&
 
 AccuracyResult calculate_accuracy(const MeasurementInput& input);
 
-// read_measurement, then calculate_accuracy: everything the window's button does.
+// read_measurement, then calculate_accuracy: one verification from typed texts to its result.
 AccuracyResult verify_measurement(const Selection& selection, const TypedValues& values);
 
-// The input unit the window preselects for a range, if any ("mV" for "400 mV" of "DC Voltage").
+// The input unit to preselect for a range, if any ("mV" for "400 mV" of "DC Voltage").
 std::optional<std::string> recommended_unit(std::string_view function, std::string_view range_label);
 
 // The unit a value is taken in when none is named: the recommended unit when the function offers it,

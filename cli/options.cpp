@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calculator/number_text.h"
+#include "conformity/decision_rule.h"
 #include "specifications/errors.h"
 #include "text/text_format.h"
 
@@ -68,10 +69,18 @@ std::pair<std::string, std::string> read_meta(std::string_view text) {
     return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
+// The rules as the help lists them, the default marked: "simple (default), guard, ...".
+std::string rule_choices_with_default() {
+    std::string text = decision_rule_choices_text();
+    const std::string default_rule = decision_rule_text(DecisionRule{});
+    if (text.starts_with(default_rule)) text.insert(default_rule.size(), " (default)");
+    return text;
+}
+
 // What each option's value is, for the message when it is missing.
 std::string value_description(std::string_view option) {
     if (option == "--format") return ": " + std::string(kFormatChoices);
-    if (option == "--decision-rule") return ": simple, guard, guard:R, rss, dobbert or risk:P";
+    if (option == "--decision-rule") return ": " + decision_rule_choices_text();
     if (option == "--statement") return ": binary or non-binary";
     if (option == "--delimiter") return ": ',', ';' or tab";
     if (option == "--itp") return ": a probability between 0 and 1";
@@ -255,7 +264,9 @@ std::string help_text() {
            "\n"
            "Options:\n"
            "  --format FORMAT        table (default), csv, jsonl or html\n"
-           "  --decision-rule RULE   simple (default), guard, guard:R, rss, dobbert or risk:P\n"
+           "  --decision-rule RULE   " +
+           rule_choices_with_default() +
+           "\n"
            "  --statement STATEMENT  binary (default) or non-binary\n"
            "  --itp P                in-tolerance probability of the meters (0 < P < 1): global risks\n"
            "  --delimiter D          csv output: ',' (default), ';' or tab\n"

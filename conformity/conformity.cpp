@@ -32,7 +32,7 @@ Decision decide(const AccuracyResult& result, double reading, double reference, 
 
 }  // namespace
 
-std::string tur_text(double tur) {
+std::string tur_number_text(double tur) {
     if (std::isinf(tur)) return "∞";
     int decimals = 1;
     while (decimals < 3 && tur > 0.0 && tur < std::pow(10.0, 1 - decimals)) ++decimals;
@@ -84,7 +84,7 @@ ConformityRecord assess_conformity(const AccuracyResult& result, double reading,
     }
 
     if (record.tur < kRecommendedTur) {
-        record.warnings.push_back("TUR " + tur_text(record.tur) + ":1 is below 4:1");
+        record.warnings.push_back("TUR " + tur_number_text(record.tur) + ":1 is below 4:1");
     }
     if (!band.has_acceptance_zone) {
         record.warnings.push_back("Nothing can pass under the decision rule " + decision_rule_text(rule) +

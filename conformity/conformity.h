@@ -66,7 +66,7 @@ struct ConformityRecord {
 // The TUR as the warnings and records write it, without ":1": one decimal ("7.6"), two significant
 // digits below 1 ("0.46"), and below 4 never rounded up to the 4.0 it falls short of ("3.96"); "∞" when
 // the uncertainty is zero.
-std::string tur_text(double tur);
+std::string tur_number_text(double tur);
 
 // The record for one engine result. `reading` and `reference` are the values the engine was given
 // (base unit); no reference means accuracy only: TUR, w and the acceptance interval are computed, the

@@ -4,49 +4,61 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "calculator/number_text.h"
 #include "specifications/errors.h"
+#include "text/ascii.h"
 #include "text/text_format.h"
 
 namespace dmm {
 namespace {
 
-constexpr std::string_view kRuleChoices = "simple, guard, guard:R, rss, dobbert, risk:P";
-
-struct RuleName {
+// Every rule the user may name, in the order the lists of choices give them; the first is the default.
+// A rule's parameter: none, one that may be left out (guard: R = 1), or one that must be written (risk).
+enum class Parameter { none, optional, required };
+struct RuleEntry {
     std::string_view name;
     DecisionRuleKind kind;
+    Parameter parameter = Parameter::none;
+    std::string_view placeholder = {};  // the parameter's letter in the lists of choices
+    std::string_view example = {};      // a typical value, in the examples and the messages
+    double default_parameter = 0.0;     // where the parameter is left out
 };
-constexpr std::array<RuleName, 5> kRuleNames = {{
+constexpr std::array<RuleEntry, 5> kRules = {{
     {"simple", DecisionRuleKind::simple},
-    {"guard", DecisionRuleKind::guard},
+    {"guard", DecisionRuleKind::guard, Parameter::optional, "R", "1.5", 1.0},
     {"rss", DecisionRuleKind::rss},
     {"dobbert", DecisionRuleKind::dobbert},
-    {"risk", DecisionRuleKind::risk},
+    {"risk", DecisionRuleKind::risk, Parameter::required, "P", "2"},
 }};
+
+const RuleEntry& entry_of(DecisionRuleKind kind) {
+    for (const RuleEntry& entry : kRules) {
+        if (entry.kind == kind) return entry;
+    }
+    return kRules.front();
+}
+
+// The ways to write each rule, in the table's order: its bare name unless the parameter is required,
+// then the name with the parameter (its placeholder, or with examples its typical value).
+std::vector<std::string> rule_forms(bool examples) {
+    std::vector<std::string> forms;
+    for (const RuleEntry& entry : kRules) {
+        if (entry.parameter != Parameter::required) forms.emplace_back(entry.name);
+        if (entry.parameter != Parameter::none) {
+            forms.push_back(std::string(entry.name) + ':' +
+                            std::string(examples ? entry.example : entry.placeholder));
+        }
+    }
+    return forms;
+}
 
 std::string_view trim_ascii_blanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_case) {
-    if (text.size() != lower_case.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_case[i]) return false;
-    }
-    return true;
-}
-
-std::string_view rule_name(DecisionRuleKind kind) {
-    for (const RuleName& entry : kRuleNames) {
-        if (entry.kind == kind) return entry.name;
-    }
-    return "simple";
 }
 
 // The shortest decimal that reads back to the same double.
@@ -61,12 +73,14 @@ bool risk_percent_is_valid(double percent) { return percent > 0.0 && percent < 1
 
 // Both the parser and the check of a rule built in code name the text the rule came from.
 [[noreturn]] void refuse_parameter(DecisionRuleKind kind, std::string_view text) {
+    const RuleEntry& entry = entry_of(kind);
+    const std::string example = std::string(entry.name) + ':' + std::string(entry.example);
     if (kind == DecisionRuleKind::guard) {
         throw InvalidValueError("The guard factor of the decision rule " + quoted(text) +
-                                " must be a number of zero or more, for example guard:1.5.");
+                                " must be a number of zero or more, for example " + example + ".");
     }
     throw InvalidValueError("The risk of the decision rule " + quoted(text) +
-                            " must be a percentage above 0 and below 100, for example risk:2.");
+                            " must be a percentage above 0 and below 100, for example " + example + ".");
 }
 
 bool parameter_is_valid(const DecisionRule& rule) {
@@ -89,25 +103,25 @@ DecisionRule parse_decision_rule(std::string_view text) {
     const std::string_view trimmed = trim_ascii_blanks(text);
     const std::size_t colon = trimmed.find(':');
     const std::string_view name = trimmed.substr(0, colon);
-    const RuleName* found = nullptr;
-    for (const RuleName& entry : kRuleNames) {
+    const RuleEntry* found = nullptr;
+    for (const RuleEntry& entry : kRules) {
         if (equals_ignoring_ascii_case(trim_ascii_blanks(name), entry.name)) found = &entry;
     }
     if (found == nullptr) {
         throw InvalidValueError("Unknown decision rule " + quoted(trimmed) +
-                                ". Available decision rules: " + std::string(kRuleChoices) + ".");
+                                ". Available decision rules: " + join(rule_forms(false), ", ") + ".");
     }
 
-    DecisionRule rule{.kind = found->kind, .parameter = found->kind == DecisionRuleKind::guard ? 1.0 : 0.0};
-    const bool takes_parameter = rule.kind == DecisionRuleKind::guard || rule.kind == DecisionRuleKind::risk;
+    DecisionRule rule{.kind = found->kind, .parameter = found->default_parameter};
     if (colon == std::string_view::npos) {
-        if (rule.kind == DecisionRuleKind::risk) {
+        if (found->parameter == Parameter::required) {
             throw InvalidValueError("The decision rule " + quoted(trimmed) +
-                                    " needs a percentage, for example risk:2.");
+                                    " needs a percentage, for example " + std::string(found->name) + ':' +
+                                    std::string(found->example) + ".");
         }
         return rule;
     }
-    if (!takes_parameter) {
+    if (found->parameter == Parameter::none) {
         throw InvalidValueError("The decision rule " + quoted(trimmed) + " takes no parameter; write " +
                                 std::string(found->name) + ".");
     }
@@ -130,9 +144,19 @@ void validate_decision_rule(const DecisionRule& rule) {
     if (!parameter_is_valid(rule)) refuse_parameter(rule.kind, decision_rule_text(rule));
 }
 
+std::string decision_rule_choices_text() {
+    std::vector<std::string> forms = rule_forms(false);
+    const std::string last = std::move(forms.back());
+    forms.pop_back();
+    return join(forms, ", ") + " or " + last;
+}
+
+std::vector<std::string> decision_rule_examples() { return rule_forms(true); }
+
 std::string decision_rule_text(const DecisionRule& rule) {
-    std::string text(rule_name(rule.kind));
-    if (rule.kind == DecisionRuleKind::guard || rule.kind == DecisionRuleKind::risk) {
+    const RuleEntry& entry = entry_of(rule.kind);
+    std::string text(entry.name);
+    if (entry.parameter != Parameter::none) {
         text += ':';
         text += shortest_text(rule.parameter);
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dmm {
 
@@ -34,6 +35,11 @@ enum class Decision { pass, conditional_pass, conditional_fail, fail };
 DecisionRule parse_decision_rule(std::string_view text);
 // "binary" or "non-binary", in any ASCII case, blanks around ignored.
 Statement parse_statement(std::string_view text);
+
+// The rules as the lists of choices give them, from the one table of rules, the default first:
+std::string decision_rule_choices_text();  // "simple, guard, guard:R, rss, dobbert or risk:P"
+std::vector<std::string>
+decision_rule_examples();  // "simple", "guard", "guard:1.5", "rss", "dobbert", "risk:2"
 
 // InvalidValueError when the parameter is out of its interval (a rule built in code rather than parsed).
 void validate_decision_rule(const DecisionRule& rule);

@@ -18,7 +18,7 @@ using normal::upper_tail;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // With a TUR of 1 or less the acceptance limit a·√(1 − 1/TUR²) does not exist.
-GuardBand root_sum_square(double tolerance, double standard_uncertainty) {
+GuardBand rss_guard_band(double tolerance, double standard_uncertainty) {
     const double expanded = 2.0 * standard_uncertainty;
     const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty);
     if (!(tur > 1.0)) return {tolerance, false};
@@ -27,7 +27,7 @@ GuardBand root_sum_square(double tolerance, double standard_uncertainty) {
     return {expanded / (tur * (1.0 + s)), true};
 }
 
-double managed_risk(double tolerance, double standard_uncertainty) {
+double dobbert_guard_band(double tolerance, double standard_uncertainty) {
     const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty);
     const double factor = 1.04 - std::exp(0.38 * std::log(tur) - 0.54);
     return factor > 0.0 ? factor * 2.0 * standard_uncertainty : 0.0;
@@ -38,7 +38,7 @@ double managed_risk(double tolerance, double standard_uncertainty) {
 // z0 = Q⁻¹(P) ignores the far tail Q(g − z) and lies below the root; z1 = Q⁻¹(P − Q(g − z0)) lies
 // between z0 and the root, much closer, and is the root itself wherever that tail is negligible next to
 // P. Otherwise a bracketed search from z1 finishes the job to full precision.
-GuardBand specific_risk(double percent, double tolerance, double standard_uncertainty) {
+GuardBand risk_guard_band(double percent, double tolerance, double standard_uncertainty) {
     if (standard_uncertainty == 0.0) return {0.0, true};
     if (std::isnan(tolerance) || std::isnan(standard_uncertainty)) return {kNaN, true};
     const double allowed = percent / 100.0;
@@ -83,14 +83,14 @@ GuardBand guard_band(const DecisionRule& rule, double tolerance, double standard
         case DecisionRuleKind::simple:
             return {0.0, true};
         case DecisionRuleKind::rss:
-            return root_sum_square(tolerance, standard_uncertainty);
+            return rss_guard_band(tolerance, standard_uncertainty);
         case DecisionRuleKind::risk:
-            return specific_risk(rule.parameter, tolerance, standard_uncertainty);
+            return risk_guard_band(rule.parameter, tolerance, standard_uncertainty);
         case DecisionRuleKind::guard:
             width = rule.parameter * 2.0 * standard_uncertainty;
             break;
         case DecisionRuleKind::dobbert:
-            width = managed_risk(tolerance, standard_uncertainty);
+            width = dobbert_guard_band(tolerance, standard_uncertainty);
             break;
     }
     return {width, !(width > tolerance)};

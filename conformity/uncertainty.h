@@ -15,8 +15,7 @@ struct UncertaintyInput {
 
 // InvalidValueError for a negative or non-finite uncertainty or resolution, a coverage factor that is
 // not a finite number of at least the smallest normal double, or a standard uncertainty whose expanded
-// uncertainty 2u is not finite. The one check of these inputs: the window, the worksheet and dmm-verify
-// all refuse through here.
+// uncertainty 2u is not finite. The one check of these inputs: every caller refuses through here.
 void validate_uncertainty(const UncertaintyInput& input);
 
 // u = sqrt((U_ref / k_ref)² + resolution² / 12).

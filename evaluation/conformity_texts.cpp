@@ -10,8 +10,8 @@
 namespace dmm {
 
 std::string tur_ratio_text(double tur) {
-    if (std::isinf(tur)) return tur_text(tur);
-    return tur_text(tur) + ":1";
+    if (std::isinf(tur)) return tur_number_text(tur);
+    return tur_number_text(tur) + ":1";
 }
 
 std::optional<double> specific_risk(const ConformityRecord& record) {

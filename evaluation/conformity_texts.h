@@ -20,7 +20,7 @@ std::optional<double> specific_risk(const ConformityRecord& record);
 
 // A probability as a percentage with the digits that matter: one decimal from 1 % ("10.6 %", "1.0 %"),
 // two significant digits below ("0.52 %", "0.0031 %") and "< 0.0001 %" below that, zero included: a
-// risk is never shown as none. Every record and window shows risks through here.
+// risk is never shown as none. Every risk the program shows or records is written through here.
 std::string risk_percent_text(double probability);
 
 }  // namespace dmm

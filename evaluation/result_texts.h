@@ -1,7 +1,7 @@
 #pragma once
 
 // The texts that show one result: the status banner, every value of the result and details panels and
-// the notes, exactly as the window shows them and the batch tool prints them.
+// the notes: the one set of texts a result is shown and printed with.
 
 #include <string>
 #include <string_view>

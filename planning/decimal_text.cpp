@@ -1,6 +1,7 @@
 #include "planning/decimal_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -147,6 +148,19 @@ std::string compact_text(const Decimal& value) {
     text += power < 0 ? "e-" : "e+";
     text += std::to_string(power < 0 ? -power : power);
     return text;
+}
+
+std::string shortest_text_in_unit(double base_value, double unit_factor) {
+    const auto shortest = [](double value) {
+        if (std::isnan(value)) return std::string("nan");
+        char buffer[32];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    };
+    if (!std::isfinite(base_value)) return shortest(base_value);
+    const Decimal decimal = decimal_in_unit(base_value, unit_factor);
+    const int leading = static_cast<int>(decimal.digits.size()) + decimal.exponent;
+    if (decimal.exponent < -30 || leading > 30) return shortest(base_value / unit_factor);
+    return plain_text(decimal);
 }
 
 std::string fixed_text(std::int64_t count, int decimals) {

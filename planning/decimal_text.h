@@ -47,6 +47,14 @@ std::string plain_text(const Decimal& value);
 // write such numbers. parse_number reads both back to the same value.
 std::string compact_text(const Decimal& value);
 
+// A base-unit value as a plain number in a unit whose factor to the base unit is unit_factor, as the
+// csv record writes its numbers: with a unit that is a power of ten of the base unit, the shortest
+// decimal of the value with its point moved ("1499.695" mV, never "1499.6949999999999"), otherwise
+// that of the quotient; far-out magnitudes (a digit more than 30 places from the point) as the
+// shortest text of the quotient with its exponent, and "nan", "inf" or "-inf" for a value that is not
+// finite (parse_number reads those too).
+std::string shortest_text_in_unit(double base_value, double unit_factor);
+
 // count × 10^-decimals as fixed-point text with exactly that many decimals: (79604, 5) gives
 // "0.79604", (-1, 3) gives "-0.001". decimals is zero or more.
 std::string fixed_text(std::int64_t count, int decimals);

@@ -19,7 +19,7 @@ struct PrintedLimits {
 };
 
 // The lowest and highest values with `decimals` decimals in the unit whose typed text, read and
-// converted as the window reads and converts a reading (parse_number, then to_base_unit with the unit
+// converted as a typed reading is read and converted (parse_number, then to_base_unit with the unit
 // factor and the range), lies within the limits. None when no such value lies within them.
 std::optional<PrintedLimits> print_reading_limits(const ReadingLimits& limits, double unit_factor,
                                                   int decimals, const RangeSpecification& range);

@@ -72,11 +72,27 @@ Outcome outcome_of(const RecordPoint& point) {
     return outcome_of(point.evaluation ? &*point.evaluation : nullptr);
 }
 
-// The class of a point's outcome: its colour in the table.
-std::string_view tone_of(const RecordPoint& point) {
-    constexpr std::string_view kTones[] = {"pass", "conditional", "conditional",
-                                           "fail", "calculated",  "error"};
-    return kTones[static_cast<std::size_t>(outcome_of(point))];
+// The page's class of a tone, which the style sheet colours: the badge and the bar's fill.
+std::string_view tone_class(Tone tone) {
+    constexpr std::string_view kClasses[] = {"pass", "conditional", "fail", "calculated", "error"};
+    return kClasses[static_cast<std::size_t>(tone)];
+}
+
+std::string_view tone_class(const RecordPoint& point) { return tone_class(tone_of(outcome_of(point))); }
+
+// The run's result in the tone of the point outcome it sums up; an incomplete run is drawn as an error.
+Tone tone_of(RunResult result) {
+    switch (result) {
+        case RunResult::pass:
+            return Tone::pass;
+        case RunResult::fail:
+            return Tone::fail;
+        case RunResult::incomplete:
+            return Tone::error;
+        case RunResult::calculated:
+            break;
+    }
+    return Tone::calculated;
 }
 
 // True when a spreadsheet that the page's tables are pasted into (or that opens the page) would take
@@ -182,7 +198,7 @@ void tolerance_cell(std::string& page, const RecordPoint& point) {
     page += "<table class=\"bar\" width=\"72\" cellspacing=\"0\" cellpadding=\"0\"><tr>";
     if (filled > 0) {
         page += "<td class=\"fill-";
-        page += tone_of(point);
+        page += tone_class(point);
         page += "\" width=\"" + std::to_string(filled) + "%\"></td>";
     }
     if (filled < 100) page += "<td class=\"rest\" width=\"" + std::to_string(100 - filled) + "%\"></td>";
@@ -256,7 +272,7 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
     limits_cell(page, point);
     element(page, "td", limits, "limits");
     page += "<td><span class=\"verdict ";
-    page += tone_of(point);
+    page += tone_class(point);
     page += "\">";
     append_html_escaped(page, outcome_name(outcome_of(point)));
     page += "</span></td>";
@@ -304,67 +320,36 @@ std::string plural(std::size_t count, std::string_view one, std::string_view sev
     return std::to_string(count) + " " + std::string(count == 1 ? one : several);
 }
 
-}  // namespace
-
-void append_html_escaped(std::string& out, std::string_view text) {
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const char c = text[position];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default: {
-                const std::size_t start = position;
-                const char32_t code_point = next_code_point(text, position);
-                if (code_point == kReplacementCharacter) {
-                    out += "\xEF\xBF\xBD";
-                } else if ((code_point < 0x20 && code_point != '\t' && code_point != '\n') ||
-                           (code_point >= 0x7F && code_point < 0xA0)) {
-                    out += ' ';
-                } else {
-                    out.append(text.substr(start, position - start));
-                }
-                continue;
-            }
-        }
-        ++position;
-    }
-}
-
-std::string html_record(const CalibrationRecord& record) {
-    Tally tally;
-    tally.unread_inputs = record.unread_sources;
+// The instruments, sources and rules the points name, each once in the order they first appear.
+struct RecordContents {
     std::vector<std::string> instruments;
     std::vector<std::pair<DecisionRule, Statement>> rules;
     std::vector<std::string_view> sources;
+};
+
+RecordContents contents_of(const CalibrationRecord& record) {
+    RecordContents contents;
     for (const RecordPoint& point : record.points) {
-        if (std::find(sources.begin(), sources.end(), point.source) == sources.end())
-            sources.push_back(point.source);
-        tally.count(point.evaluation ? &*point.evaluation : nullptr);
+        if (std::find(contents.sources.begin(), contents.sources.end(), point.source) ==
+            contents.sources.end())
+            contents.sources.push_back(point.source);
         if (!point.evaluation) continue;
         const TestPointEvaluation& evaluation = *point.evaluation;
         const std::string& name = evaluation.result.instrument_display_name;
-        if (std::find(instruments.begin(), instruments.end(), name) == instruments.end())
-            instruments.push_back(name);
+        if (std::find(contents.instruments.begin(), contents.instruments.end(), name) ==
+            contents.instruments.end())
+            contents.instruments.push_back(name);
         const std::pair<DecisionRule, Statement> rule{evaluation.rule, evaluation.statement};
-        if (std::find(rules.begin(), rules.end(), rule) == rules.end()) rules.push_back(rule);
+        if (std::find(contents.rules.begin(), contents.rules.end(), rule) == contents.rules.end())
+            contents.rules.push_back(rule);
     }
+    return contents;
+}
 
-    std::string page;
-    page.reserve(4096 + 700 * record.points.size());
+// The document's head, and the page's header: the title with the run's result, the instruments and
+// the header fields.
+void append_header(std::string& page, const CalibrationRecord& record, const Tally& tally,
+                   const std::vector<std::string>& instruments) {
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     append_html_escaped(page, record.title);
     page += "</title>\n<style>";
@@ -372,12 +357,11 @@ std::string html_record(const CalibrationRecord& record) {
     page += "</style>\n</head>\n<body>\n<header>\n";
 
     const RunResult overall = run_result(tally, record.every_point_verifies);
-    constexpr std::string_view kOverallTones[] = {"pass", "fail", "error", "calculated"};
     // A table rather than a float, so that the result stays beside the title in a print layout too.
     page += "<table class=\"title\" width=\"100%\"><tr><td>";
     element(page, "h1", record.title);
     page += "</td><td class=\"overall\" align=\"right\">Result: <span class=\"verdict ";
-    page += kOverallTones[static_cast<int>(overall)];
+    page += tone_class(tone_of(overall));
     page += "\">";
     page += run_result_name(overall);
     page += "</span></td></tr></table>\n";
@@ -396,11 +380,13 @@ std::string html_record(const CalibrationRecord& record) {
         page += "</table>\n";
     }
     page += "</header>\n";
+}
 
-    // TUR and risk columns in every table once any point has an uncertainty or a guarded rule, and the
-    // global risks once any point has them, so that the tables of one record line up.
-    const Columns columns{
-        .several_sources = sources.size() > 1,
+// TUR and risk columns in every table once any point has an uncertainty or a guarded rule, and the
+// global risks once any point has them, so that the tables of one record line up.
+Columns columns_of(const CalibrationRecord& record, const RecordContents& contents) {
+    return Columns{
+        .several_sources = contents.sources.size() > 1,
         .conformity =
             std::any_of(record.points.begin(), record.points.end(),
                         [](const RecordPoint& p) { return p.evaluation && p.evaluation->conformity; }),
@@ -410,6 +396,10 @@ std::string html_record(const CalibrationRecord& record) {
                                                p.evaluation->conformity->global_false_accept_risk;
                                     }),
     };
+}
+
+// One table of points for each instrument, function and range.
+void append_point_tables(std::string& page, const CalibrationRecord& record, const Columns& columns) {
     for (const Group& group : groups_of(record)) {
         page += "<section>\n";
         element(page, "h2", group.heading);
@@ -456,7 +446,13 @@ std::string html_record(const CalibrationRecord& record) {
         for (const RecordPoint* point : group.points) point_row(page, *point, columns);
         page += "</tbody>\n</table>\n</section>\n";
     }
+}
 
+// The decision rules used, each with its sentence, the in-tolerance probability and what the columns
+// mean; nothing when no point was evaluated.
+void append_rules(std::string& page, const CalibrationRecord& record, const RecordContents& contents,
+                  const Columns& columns) {
+    const std::vector<std::pair<DecisionRule, Statement>>& rules = contents.rules;
     if (!rules.empty()) {
         page += "<section class=\"rules\">\n<h2>";
         page += rules.size() == 1 ? "Decision rule" : "Decision rules";
@@ -497,7 +493,10 @@ std::string html_record(const CalibrationRecord& record) {
         }
         page += "</p>\n</section>\n";
     }
+}
 
+// The counts of what the tables show, as the tally of the run gives them.
+void append_summary(std::string& page, const CalibrationRecord& record, const Tally& tally) {
     page += "<section class=\"summary\">\n<h2>Summary</h2>\n<p>";
     page += plural(record.points.size(), "point", "points") + ": " + outcome_counts_text(tally) + ".";
     page += "</p>\n";
@@ -509,7 +508,66 @@ std::string html_record(const CalibrationRecord& record) {
         page += "<p>" + plural(record.unread_sources, "file", "files") + " could not be read.</p>\n";
     }
     page += "</section>\n</body>\n</html>\n";
+}
+
+}  // namespace
+
+void append_html_escaped(std::string& out, std::string_view text) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const char c = text[position];
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default: {
+                const std::size_t start = position;
+                const char32_t code_point = next_code_point(text, position);
+                if (code_point == kReplacementCharacter) {
+                    out += "\xEF\xBF\xBD";
+                } else if ((code_point < 0x20 && code_point != '\t' && code_point != '\n') ||
+                           (code_point >= 0x7F && code_point < 0xA0)) {
+                    out += ' ';
+                } else {
+                    out.append(text.substr(start, position - start));
+                }
+                continue;
+            }
+        }
+        ++position;
+    }
+}
+
+std::string html_record(const CalibrationRecord& record, const Tally& tally) {
+    const RecordContents contents = contents_of(record);
+    const Columns columns = columns_of(record, contents);
+    std::string page;
+    page.reserve(4096 + 700 * record.points.size());
+    append_header(page, record, tally, contents.instruments);
+    append_point_tables(page, record, columns);
+    append_rules(page, record, contents, columns);
+    append_summary(page, record, tally);
     return page;
+}
+
+std::string html_record(const CalibrationRecord& record) {
+    Tally tally;
+    tally.unread_inputs = record.unread_sources;
+    for (const RecordPoint& point : record.points)
+        tally.count(point.evaluation ? &*point.evaluation : nullptr);
+    return html_record(record, tally);
 }
 
 }  // namespace dmm

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/row_outcome.h"
 #include "evaluation/point_evaluation.h"
 
 namespace dmm {
@@ -40,7 +41,9 @@ struct CalibrationRecord {
     bool every_point_verifies = false;
 };
 
-// The whole page, UTF-8.
+// The whole page, UTF-8, with the counts of the run's tally, which counted the same points.
+std::string html_record(const CalibrationRecord& record, const Tally& tally);
+// The same, counting the record's points itself.
 std::string html_record(const CalibrationRecord& record);
 
 // The text with &, <, >, " and ' as character references, each byte that is not UTF-8 as U+FFFD and

@@ -18,7 +18,7 @@ namespace dmm {
 //   texts, then the typed values as the numbers read and the results as plain numbers, the decision
 //   with its risks and rule, and the uncertainty inputs. Every number has the chosen decimal mark, and
 //   a text that a spreadsheet would evaluate as a formula gets an apostrophe first.
-// jsonl: one JSON object per row, with every field of the result and the window's texts, the reading
+// jsonl: one JSON object per row, with every field of the result and its texts, the reading
 //   limits and the conformity decision.
 // html: a printable calibration record (records/html_record.h).
 std::unique_ptr<RowWriter> make_row_writer(const RecordSettings& settings, OutputBuffer& out);

@@ -12,7 +12,7 @@ class InvalidValueError : public std::runtime_error {
 };
 
 // A fault of the compiled-in data (a missing unit, a builder list without its warning range).
-// No shipped table has one; the window reports it as a calculation error, not as bad input.
+// No shipped table has one; a caller reports it as a calculation error, not as bad input.
 class DataDefectError : public std::logic_error {
   public:
     explicit DataDefectError(const std::string& message) : std::logic_error(message) {}

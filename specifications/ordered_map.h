@@ -14,7 +14,7 @@ namespace dmm {
 
 // A map keyed by text that iterates in insertion order. Every list the user sees (instruments,
 // functions, ranges, units) is the key order of one of these maps, so a sorted or hashed map would
-// change what the window shows. The maps are small (at most a dozen entries), so a linear search
+// change every list offered. The maps are small (at most a dozen entries), so a linear search
 // beats any index.
 template <typename Value>
 class OrderedMap {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Values as the user reads them: scaled into the unit of their family with a fixed number of decimals.
-// The window, the batch tool and the records print every value through here.
+// Every value the program prints (results, tables, records) is written through here.
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace dmm {
 std::string format_value(double value, std::string_view unit, bool show_sign = false);
 // As format_value, but from 1e30 in the scaled unit on the shortest text with an exponent
 // ("1.0400000000000001e+300 V"): for a sentence, where hundreds of digits say nothing more. The
-// window's and the records' value texts stay fixed-point.
+// value texts of results and records stay fixed-point.
 std::string format_value_in_sentence(double value, std::string_view unit);
 // The same, appended to text (so a caller can reuse the storage of its strings).
 void append_value(std::string& text, double value, std::string_view unit, bool show_sign = false);

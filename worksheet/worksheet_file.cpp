@@ -8,6 +8,7 @@
 #include "specifications/errors.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
+#include "tabular/delimited_row.h"
 #include "tabular/output_buffer.h"
 #include "tabular/text_encoding.h"
 #include "text/ascii.h"
@@ -201,23 +202,15 @@ void append_head(OutputBuffer& out, const WorksheetHeader& header) {
         }
         out += '\n';
     }
-    bool first = true;
-    for (const Column column : worksheet_file_columns()) {
-        if (!first) out += ',';
-        out += column_name(column);
-        first = false;
-    }
-    out += '\n';
+    DelimitedRow names(out, ',');
+    for (const Column column : worksheet_file_columns()) names.field(column_name(column));
+    names.end();
 }
 
 void append_row(OutputBuffer& out, const WorksheetHeader& header, const WorksheetRow& row) {
-    bool first = true;
-    for (const std::string_view cell : worksheet_file_cells(header, row)) {
-        if (!first) out += ',';
-        append_csv_field(out, cell);
-        first = false;
-    }
-    out += '\n';
+    DelimitedRow cells(out, ',');
+    for (const std::string_view cell : worksheet_file_cells(header, row)) cells.field(cell);
+    cells.end();
 }
 
 // The size of worksheet_file_text's output, counted a row at a time rather than held whole.

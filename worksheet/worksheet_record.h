@@ -1,8 +1,8 @@
 #pragma once
 
 // The records of a worksheet (csv for a spreadsheet, html to print), written by dmm-verify's own
-// writers: the worksheet's file text is run through the same batch verification, so a record from the
-// window and `dmm-verify --format csv|html` over the saved worksheet agree to the byte (apart from the
+// writers: the worksheet's file text is run through the same batch verification, so a record written
+// here and `dmm-verify --format csv|html` over the saved worksheet agree to the byte (apart from the
 // file name the csv carries).
 
 #include <string>

@@ -11,21 +11,6 @@
 
 namespace dmm {
 
-QColor status_fill(RowStatus status) {
-    switch (status) {
-        case RowStatus::pass:
-            return QColor(0x2e, 0x8b, 0x47);
-        case RowStatus::conditional:
-            return QColor(0xd9, 0x8e, 0x04);
-        case RowStatus::fail:
-        case RowStatus::error:
-            return QColor(0xc6, 0x2b, 0x22);
-        case RowStatus::none:
-            break;
-    }
-    return QColor(0x6f, 0x8a, 0xa5);
-}
-
 void ToleranceBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     QStyleOptionViewItem base = option;

@@ -8,13 +8,12 @@
 #include <QValidator>
 #include <functional>
 
+#include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_model.h"
 
 class QLineEdit;
 
 namespace dmm {
-
-QColor status_fill(RowStatus status);  // the strong colour of a status: green, amber, red
 
 // The tolerance as the bar and the point's picture draw it: readings beyond it, the band itself, and
 // the lines of the reference and the band's ends.

@@ -4,7 +4,9 @@
 #include <QColor>
 
 #include "app/shell/qt_text.h"
+#include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_texts.h"
+#include "evaluation/outcome.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
@@ -58,21 +60,6 @@ std::string* text_cell(WorksheetRow& row, int column) {
     }
 }
 
-QColor status_colour(RowStatus status) {
-    switch (status) {
-        case RowStatus::pass:
-            return QColor(0x1e, 0x6b, 0x34);
-        case RowStatus::conditional:
-            return QColor(0x8a, 0x5a, 0x00);
-        case RowStatus::fail:
-        case RowStatus::error:
-            return QColor(0xb3, 0x26, 0x1e);
-        case RowStatus::none:
-            break;
-    }
-    return QColor(0x1c, 0x2b, 0x3a);
-}
-
 // The header fields every row's result depends on.
 bool same_evaluation_fields(const WorksheetHeader& a, const WorksheetHeader& b) {
     return a.instrument == b.instrument && a.ambient_temperature == b.ambient_temperature &&
@@ -85,25 +72,10 @@ bool same_evaluation_fields(const WorksheetHeader& a, const WorksheetHeader& b) 
 RowStatus status_of(const WorksheetRowResult& result) {
     if (!result.error.empty()) return RowStatus::error;
     if (!result.measured || !result.evaluation) return RowStatus::none;
-    if (const std::optional<Decision> decision = result.evaluation->decision()) {
-        switch (*decision) {
-            case Decision::pass:
-                return RowStatus::pass;
-            case Decision::conditional_pass:
-            case Decision::conditional_fail:
-                return RowStatus::conditional;
-            case Decision::fail:
-                return RowStatus::fail;
-        }
-    }
-    switch (result.evaluation->verdict()) {
-        case Verdict::pass:
-            return RowStatus::pass;
-        case Verdict::fail:
-            return RowStatus::fail;
-        default:
-            return RowStatus::none;
-    }
+    // A tolerance without a verdict is drawn in the table's own colours.
+    constexpr RowStatus kOfTone[] = {RowStatus::pass, RowStatus::conditional, RowStatus::fail,
+                                     RowStatus::none, RowStatus::error};
+    return kOfTone[static_cast<std::size_t>(tone_of(outcome_of(&*result.evaluation)))];
 }
 
 std::optional<std::string> typed_text_problem(const QString& text) {
@@ -242,7 +214,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ForegroundRole:
-            if (column == decision_column) return QBrush(status_colour(status_of(outcome)));
+            if (column == decision_column) return QBrush(status_text_colour(status_of(outcome)));
             return {};
         case Qt::TextAlignmentRole:
             if (column == crest_factor_column) return int(Qt::AlignCenter);

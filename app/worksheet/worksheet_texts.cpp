@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "app/shell/qt_text.h"
-#include "calculator/verdict.h"
-#include "conformity/decision_rule.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/outcome.h"
 
 namespace dmm {
 
@@ -14,9 +13,7 @@ QString outcome_text(const WorksheetRowResult& result) {
     if (!result.measured || !result.evaluation) return {};
     // A reading with nothing to compare it with: the tolerance is known, but no decision was made.
     if (!result.evaluation->reference) return kNoReferenceText;
-    if (const std::optional<Decision> decision = result.evaluation->decision())
-        return text_of(decision_text(*decision));
-    return text_of(verdict_name(result.evaluation->verdict()));
+    return text_of(outcome_name(outcome_of(&*result.evaluation)));
 }
 
 QString limits_text(const WorksheetRowResult& result) {

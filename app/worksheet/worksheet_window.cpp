@@ -253,7 +253,7 @@ QWidget* WorksheetWindow::create_header() {
     rule_combo = new QComboBox;
     rule_combo->setEditable(true);
     rule_combo->setInsertPolicy(QComboBox::NoInsert);
-    rule_combo->addItems({"simple", "guard", "guard:1.5", "rss", "dobbert", "risk:2"});
+    for (const std::string& rule : decision_rule_examples()) rule_combo->addItem(text_of(rule));
     rule_combo->lineEdit()->setPlaceholderText("simple");
     rule_combo->setAccessibleName("Decision rule");
     connect(rule_combo, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
