@@ -11,6 +11,7 @@
 #include "calculator/verdict.h"
 #include "calculator/verification.h"
 #include "specifications/model.h"
+#include "worksheet/worksheet.h"
 
 namespace dmm::calculator_texts {
 
@@ -79,5 +80,18 @@ struct ShownVerification {
 // The shown result as a spreadsheet's header line and one row, tab-separated, each line ending in a
 // line feed. Values are numbers in the typed unit, exactly as the csv record writes them.
 std::string result_copy_text(const ShownVerification& shown);
+
+// The point on screen as a worksheet row, from the selection and the typed texts as the user left them
+// (trimmed): the reference unless only the accuracy is asked for, the frequency and the crest factor
+// only where the form shows their rows, and the temperature for the worksheet's header.
+struct WorksheetPoint {
+    WorksheetRow row;
+    std::string temperature;
+};
+WorksheetPoint worksheet_point(const Selection& selection, const TypedValues& values,
+                               const FunctionControls& shown_rows);
+// Why the point cannot go into a worksheet: a cell or the temperature longer than a worksheet file
+// keeps. None when it can.
+std::optional<std::string> worksheet_point_problem(const WorksheetPoint& point);
 
 }  // namespace dmm

@@ -17,7 +17,6 @@
 #include "app/shell/qt_text.h"
 #include "app/worksheet/worksheet_window.h"
 #include "specifications/registry.h"
-#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 
@@ -81,20 +80,26 @@ WorksheetWindow* AccuracyCalculatorWindow::open_worksheet_file(const QString& pa
 void AccuracyCalculatorWindow::add_to_worksheet() {
     const std::optional<QString> key = current_instrument_key();
     if (!key) return;
-    WorksheetRow row;
-    row.function = function_combo->currentText().toStdString();
-    row.range = range_combo->currentText().toStdString();
-    row.unit = input_unit_combo->currentText().toStdString();
-    if (!accuracy_only_checkbox->isChecked()) row.reference = reference_input->text().trimmed().toStdString();
+    const Selection selection{
+        .instrument_key = key->toStdString(),
+        .function = function_combo->currentText().toStdString(),
+        .range = range_combo->currentText().toStdString(),
+        .unit = input_unit_combo->currentText().toStdString(),
+    };
+    const TypedValues values{
+        .reference = reference_input->text().trimmed().toStdString(),
+        .reading = measured_input->text().trimmed().toStdString(),
+        .temperature = temperature_input->text().trimmed().toStdString(),
+        .frequency = frequency_input->text().trimmed().toStdString(),
+        .crest_factor = crest_factor_checkbox->isChecked(),
+        .accuracy_only = accuracy_only_checkbox->isChecked(),
+    };
     // Only what the window reads for the function: it hides the frequency and the crest factor elsewhere.
-    if (!frequency_input->isHidden()) row.frequency = frequency_input->text().trimmed().toStdString();
-    row.crest_factor = !crest_factor_checkbox->isHidden() && crest_factor_checkbox->isChecked();
-    row.reading = measured_input->text().trimmed().toStdString();
+    const FunctionControls shown_rows{.requires_frequency = !frequency_input->isHidden(),
+                                      .crest_factor_available = !crest_factor_checkbox->isHidden()};
+    const WorksheetPoint point = worksheet_point(selection, values, shown_rows);
     // A field may hold more than a worksheet keeps: say so before any window opens for the row.
-    const std::string temperature = temperature_input->text().trimmed().toStdString();
-    std::optional<std::string> problem = worksheet_rows_problem({row});
-    if (!problem) problem = worksheet_text_problem(temperature, "the temperature");
-    if (problem) {
+    if (const std::optional<std::string> problem = worksheet_point_problem(point)) {
         QMessageBox::warning(
             this, "Not added to the worksheet",
             QStringLiteral("The point was not added to the worksheet: %1.").arg(text_of(*problem)));
@@ -105,8 +110,8 @@ void AccuracyCalculatorWindow::add_to_worksheet() {
         worksheet_window = new WorksheetWindow(WorksheetWindow::new_worksheet(key->toStdString()));
         worksheet_window->show();
     }
-    worksheet_window->adopt_ambient_temperature(temperature);
-    worksheet_window->append_rows({row});
+    worksheet_window->adopt_ambient_temperature(point.temperature);
+    worksheet_window->append_rows({point.row});
 }
 
 QString AccuracyCalculatorWindow::result_copy_text() const {

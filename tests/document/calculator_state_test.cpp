@@ -156,5 +156,41 @@ TEST(ResultCopyText, EveryCellStaysInItsPlace) {
     EXPECT_EQ(cell(cells, "Verdict"), "PASS");
 }
 
+// What the form hides or switches off never reaches the worksheet, whatever its field still holds.
+TEST(WorksheetPoint, TakesOnlyWhatTheFormReads) {
+    const Selection selection{"KV7140", "AC Voltage", "4 V", "V"};
+    const TypedValues typed{.reference = "1.5",
+                            .reading = "1.5001",
+                            .temperature = "24",
+                            .frequency = "50",
+                            .crest_factor = true};
+    struct Case {
+        bool accuracy_only;
+        FunctionControls shown_rows;
+        WorksheetRow expected;
+    };
+    const Case cases[] = {
+        {false, {true, true}, {"AC Voltage", "4 V", "V", "1.5", "", "", "50", true, "1.5001"}},
+        {true, {true, true}, {"AC Voltage", "4 V", "V", "", "", "", "50", true, "1.5001"}},
+        {false, {false, false}, {"AC Voltage", "4 V", "V", "1.5", "", "", "", false, "1.5001"}},
+    };
+    for (const Case& test : cases) {
+        TypedValues values = typed;
+        values.accuracy_only = test.accuracy_only;
+        const WorksheetPoint point = worksheet_point(selection, values, test.shown_rows);
+        EXPECT_EQ(point.row, test.expected) << test.accuracy_only << test.shown_rows.requires_frequency;
+        EXPECT_EQ(point.temperature, "24");
+        EXPECT_EQ(worksheet_point_problem(point), std::nullopt);
+    }
+
+    // The temperature goes into the worksheet's header, which a file keeps no longer than its cells.
+    TypedValues long_temperature = typed;
+    long_temperature.temperature = std::string(5000, '2');
+    const std::optional<std::string> problem =
+        worksheet_point_problem(worksheet_point(selection, long_temperature, {true, true}));
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("temperature"), std::string::npos) << *problem;
+}
+
 }  // namespace
 }  // namespace dmm
