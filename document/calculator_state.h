@@ -81,9 +81,9 @@ struct ShownVerification {
 // line feed. Values are numbers in the typed unit, exactly as the csv record writes them.
 std::string result_copy_text(const ShownVerification& shown);
 
-// The point on screen as a worksheet row, from the selection and the typed texts as the user left them
+// The point being verified as a worksheet row, from the selection and the typed texts as the user left them
 // (trimmed): the reference unless only the accuracy is asked for, the frequency and the crest factor
-// only where the form shows their rows, and the temperature for the worksheet's header.
+// only where shown_rows says the function reads them, and the temperature for the worksheet's header.
 struct WorksheetPoint {
     WorksheetRow row;
     std::string temperature;

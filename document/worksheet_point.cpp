@@ -1,4 +1,4 @@
-// The calculator's point on screen as a row for a worksheet.
+// The calculator's current point as a row for a worksheet.
 
 #include "document/calculator_state.h"
 #include "worksheet/worksheet_file.h"
