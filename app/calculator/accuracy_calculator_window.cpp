@@ -1,3 +1,6 @@
+// Building the window: its skeleton of header band and scroll area, its style sheet, and the first
+// state for the instrument given or for none.
+
 #include "app/calculator/accuracy_calculator_window.h"
 
 #include <QFileInfo>
@@ -9,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/calculator/window_texts.h"
+#include "app/shell/qt_text.h"
 #include "app/shell/resources.h"
 
 namespace dmm {
@@ -17,7 +20,7 @@ namespace dmm {
 AccuracyCalculatorWindow::AccuracyCalculatorWindow(std::optional<QString> initial_instrument_key)
     : QMainWindow(nullptr) {
     if (const std::optional<QIcon> icon = read_window_icon()) setWindowIcon(*icon);
-    setWindowTitle(window_texts::kNeutralWindowTitle);
+    setWindowTitle(text_of(calculator_texts::kNeutralWindowTitle));
     resize(1180, 780);
     setMinimumSize(680, 480);
 
@@ -98,9 +101,9 @@ QFrame* AccuracyCalculatorWindow::create_header() {
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(26, 14, 26, 14);
 
-    header_title = new QLabel(window_texts::kNeutralHeaderTitle);
+    header_title = new QLabel(text_of(calculator_texts::kNeutralHeaderTitle));
     header_title->setObjectName("AppTitle");
-    header_subtitle = new QLabel(window_texts::kNeutralHeaderSubtitle);
+    header_subtitle = new QLabel(text_of(calculator_texts::kNeutralHeaderSubtitle));
     header_subtitle->setObjectName("AppSubtitle");
     layout->addWidget(header_title);
     layout->addWidget(header_subtitle);

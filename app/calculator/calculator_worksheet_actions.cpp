@@ -1,5 +1,5 @@
 // The calculator window's way into worksheets: opening one, adding the point on screen to the open
-// one, and copying the shown result as one row of a spreadsheet.
+// one, and copying the shown result as one row of a spreadsheet (its text comes from document/).
 
 #include <QAction>
 #include <QApplication>
@@ -16,36 +16,9 @@
 #include "app/shell/full_list_combo_box.h"
 #include "app/shell/qt_text.h"
 #include "app/worksheet/worksheet_window.h"
-#include "calculator/verdict.h"
 #include "specifications/registry.h"
-#include "worksheet/worksheet_file.h"
 
 namespace dmm {
-namespace {
-
-// A cell of a tab-separated line: tabs and line breaks would start another cell or row.
-QString cell(const std::string& text) {
-    QString result = text_of(text);
-    result.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
-    return result;
-}
-
-// The factor from the typed unit to the base unit; 1 where the registry has none.
-double unit_factor_of(const Selection& selection) {
-    const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(selection.instrument_key);
-    if (profile == nullptr) return 1.0;
-    const UnitTable* units = profile->unit_options.find(selection.function);
-    const double* factor = units != nullptr ? units->find(selection.unit) : nullptr;
-    return factor != nullptr && *factor != 0.0 ? *factor : 1.0;
-}
-
-// A value of the result as a plain number in the typed unit: twelve significant digits hide what the
-// division by the unit's factor adds in the last places.
-QString plain_number(double base_value, double unit_factor) {
-    return QString::number(base_value / unit_factor, 'g', 12);
-}
-
-}  // namespace
 
 void AccuracyCalculatorWindow::create_worksheet_actions(QMenu* file_menu, QMenu* edit_menu) {
     new_worksheet_action = new QAction("&New worksheet", this);
@@ -59,7 +32,7 @@ void AccuracyCalculatorWindow::create_worksheet_actions(QMenu* file_menu, QMenu*
     connect(add_to_worksheet_action, &QAction::triggered, this, &AccuracyCalculatorWindow::add_to_worksheet);
     copy_result_action = new QAction("&Copy result", this);
     copy_result_action->setShortcut(copy_result_keys());
-    copy_result_action->setEnabled(shown_verification.has_value());
+    copy_result_action->setEnabled(shown.has_value());
     connect(copy_result_action, &QAction::triggered, this, &AccuracyCalculatorWindow::copy_result);
 
     file_menu->insertAction(quit_action, new_worksheet_action);
@@ -96,6 +69,8 @@ void AccuracyCalculatorWindow::open_worksheet() {
     if (!path.isEmpty()) open_worksheet_file(path);
 }
 
+WorksheetWindow* AccuracyCalculatorWindow::target_worksheet() const { return worksheet_window.data(); }
+
 WorksheetWindow* AccuracyCalculatorWindow::open_worksheet_file(const QString& path) {
     WorksheetWindow* window = WorksheetWindow::open_file(path, this);
     if (window != nullptr) worksheet_window = window;
@@ -105,20 +80,26 @@ WorksheetWindow* AccuracyCalculatorWindow::open_worksheet_file(const QString& pa
 void AccuracyCalculatorWindow::add_to_worksheet() {
     const std::optional<QString> key = current_instrument_key();
     if (!key) return;
-    WorksheetRow row;
-    row.function = function_combo->currentText().toStdString();
-    row.range = range_combo->currentText().toStdString();
-    row.unit = input_unit_combo->currentText().toStdString();
-    if (!accuracy_only_checkbox->isChecked()) row.reference = reference_input->text().trimmed().toStdString();
+    const Selection selection{
+        .instrument_key = key->toStdString(),
+        .function = function_combo->currentText().toStdString(),
+        .range = range_combo->currentText().toStdString(),
+        .unit = input_unit_combo->currentText().toStdString(),
+    };
+    const TypedValues values{
+        .reference = reference_input->text().trimmed().toStdString(),
+        .reading = measured_input->text().trimmed().toStdString(),
+        .temperature = temperature_input->text().trimmed().toStdString(),
+        .frequency = frequency_input->text().trimmed().toStdString(),
+        .crest_factor = crest_factor_checkbox->isChecked(),
+        .accuracy_only = accuracy_only_checkbox->isChecked(),
+    };
     // Only what the window reads for the function: it hides the frequency and the crest factor elsewhere.
-    if (!frequency_input->isHidden()) row.frequency = frequency_input->text().trimmed().toStdString();
-    row.crest_factor = !crest_factor_checkbox->isHidden() && crest_factor_checkbox->isChecked();
-    row.reading = measured_input->text().trimmed().toStdString();
+    const FunctionControls shown_rows{.requires_frequency = !frequency_input->isHidden(),
+                                      .crest_factor_available = !crest_factor_checkbox->isHidden()};
+    const WorksheetPoint point = worksheet_point(selection, values, shown_rows);
     // A field may hold more than a worksheet keeps: say so before any window opens for the row.
-    const std::string temperature = temperature_input->text().trimmed().toStdString();
-    std::optional<std::string> problem = worksheet_rows_problem({row});
-    if (!problem) problem = worksheet_text_problem(temperature, "the temperature");
-    if (problem) {
+    if (const std::optional<std::string> problem = worksheet_point_problem(point)) {
         QMessageBox::warning(
             this, "Not added to the worksheet",
             QStringLiteral("The point was not added to the worksheet: %1.").arg(text_of(*problem)));
@@ -129,43 +110,12 @@ void AccuracyCalculatorWindow::add_to_worksheet() {
         worksheet_window = new WorksheetWindow(WorksheetWindow::new_worksheet(key->toStdString()));
         worksheet_window->show();
     }
-    worksheet_window->adopt_ambient_temperature(temperature);
-    worksheet_window->append_rows({row});
+    worksheet_window->adopt_ambient_temperature(point.temperature);
+    worksheet_window->append_rows({point.row});
 }
 
 QString AccuracyCalculatorWindow::result_copy_text() const {
-    if (!shown_verification) return {};
-    const Selection& selection = shown_verification->selection;
-    const TypedValues& values = shown_verification->values;
-    const AccuracyResult& result = shown_verification->result;
-    const double factor = unit_factor_of(selection);
-
-    QString warnings;
-    for (const std::string& warning : result.warnings) {
-        if (!warnings.isEmpty()) warnings += QStringLiteral("; ");
-        warnings += cell(warning);
-    }
-    const QStringList header{"Instrument", "Function",         "Range",          "Unit",         "Reference",
-                             "Reading",    "Temperature (°C)", "Frequency (Hz)", "Crest factor", "Verdict",
-                             "Minimum",    "Maximum",          "Total error",    "Difference",   "Warnings"};
-    const QStringList row{
-        cell(selection.instrument_key),
-        cell(selection.function),
-        cell(selection.range),
-        cell(selection.unit),
-        values.accuracy_only ? QString() : cell(values.reference),
-        cell(values.reading),
-        cell(values.temperature),
-        result.frequency_band ? cell(values.frequency) : QString(),
-        values.crest_factor ? QStringLiteral("yes") : QStringLiteral("no"),
-        text_of(verdict_name(verdict_of(result))),
-        plain_number(result.minimum_value, factor),
-        plain_number(result.maximum_value, factor),
-        plain_number(result.total_error, factor),
-        result.difference ? plain_number(*result.difference, factor) : QString(),
-        warnings,
-    };
-    return header.join(u'\t') + u'\n' + row.join(u'\t') + u'\n';
+    return shown ? text_of(dmm::result_copy_text(*shown)) : QString();
 }
 
 void AccuracyCalculatorWindow::copy_result() {

@@ -3,15 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringList>
 
 #include "app/calculator/accuracy_calculator_window.h"
-#include "app/calculator/window_texts.h"
 #include "app/shell/full_list_combo_box.h"
 #include "app/shell/qt_text.h"
 #include "calculator/verification.h"
+#include "document/calculator_state.h"
 #include "specifications/registry.h"
-#include "text/text_format.h"
 
 namespace dmm {
 namespace {
@@ -24,6 +22,13 @@ void fill_with_keys(QComboBox* combo, const Table& table) {
 }
 
 }  // namespace
+
+void AccuracyCalculatorWindow::show_instrument_texts(const InstrumentTexts& texts) {
+    header_title->setText(text_of(texts.header_title));
+    header_subtitle->setText(text_of(texts.header_subtitle));
+    setWindowTitle(text_of(texts.window_title));
+    measured_input_label->setText(text_of(texts.reading_label));
+}
 
 std::optional<QString> AccuracyCalculatorWindow::current_instrument_key() const {
     if (instrument_combo->currentIndex() < 0) return std::nullopt;
@@ -61,13 +66,10 @@ void AccuracyCalculatorWindow::update_instrument() {
         function_combo->clear();
         range_combo->clear();
         input_unit_combo->clear();
-        header_title->setText(window_texts::kNeutralHeaderTitle);
-        header_subtitle->setText(window_texts::kNeutralHeaderSubtitle);
-        setWindowTitle(window_texts::kNeutralWindowTitle);
-        measured_input_label->setText(window_texts::kNeutralReadingLabel);
-        unit_information_label->setText(window_texts::kNeutralUnitInformation);
-        range_information_label->setText(window_texts::kEmptyValue);
-        reset_results(window_texts::kNoInstrumentStatus);
+        show_instrument_texts(instrument_texts(nullptr, {}));
+        unit_information_label->setText(text_of(calculator_texts::kNeutralUnitInformation));
+        range_information_label->setText(text_of(calculator_texts::kEmptyValue));
+        reset_results(text_of(calculator_texts::kNoInstrumentStatus));
         return;
     }
 
@@ -75,12 +77,8 @@ void AccuracyCalculatorWindow::update_instrument() {
     update_calculation_mode();
 
     const QString instrument_key = *current_instrument_key();
-    const QString display_name = text_of(profile->general.display_name);
     const QString previous_function = function_combo->currentText();
-    header_title->setText(instrument_key + " ACCURACY CALCULATOR");
-    header_subtitle->setText(display_name + " digital multimeter measurement verification");
-    setWindowTitle(display_name + " Measurement Verification");
-    measured_input_label->setText(instrument_key + " reading:");
+    show_instrument_texts(instrument_texts(profile, instrument_key.toStdString()));
 
     {
         // Every instrument offers the same functions, so the one chosen before survives the change.
@@ -117,15 +115,13 @@ void AccuracyCalculatorWindow::update_function() {
         }
     }
 
-    const FunctionInformation* information = profile->function_information.find(function_name);
-    const bool requires_frequency = information != nullptr && information->requires_frequency;
-    frequency_label->setVisible(requires_frequency);
-    frequency_input->setVisible(requires_frequency);
+    const FunctionControls controls = function_controls(*profile, function_name);
+    frequency_label->setVisible(controls.requires_frequency);
+    frequency_input->setVisible(controls.requires_frequency);
 
     // The tick carries over between the two AC functions only.
-    const bool crest_factor_available = information != nullptr && information->crest_factor_available;
-    crest_factor_checkbox->setVisible(crest_factor_available);
-    if (!crest_factor_available) crest_factor_checkbox->setChecked(false);
+    crest_factor_checkbox->setVisible(controls.crest_factor_available);
+    if (!controls.crest_factor_available) crest_factor_checkbox->setChecked(false);
 
     select_recommended_unit();
     update_input_placeholders();
@@ -148,20 +144,11 @@ void AccuracyCalculatorWindow::update_input_placeholders() {
     const QString function = function_combo->currentText();
     if (profile == nullptr || unit.isEmpty() || function.isEmpty()) return;
 
-    const QString instrument_key = *current_instrument_key();
-    reference_input->setPlaceholderText("Optional reference in " + unit + "; leave blank for accuracy only");
-    measured_input->setPlaceholderText("Value displayed by " + instrument_key + " in " + unit);
-
-    const FunctionInformation* information = profile->function_information.find(function.toStdString());
-    const GeneralSpecification& general = profile->general;
-    QString text = "Reference and " + instrument_key + " values are entered in " + unit + ". " +
-                   (information != nullptr ? text_of(information->description) : QString()) +
-                   ". Base accuracy interval: " + text_of(format_general(general.valid_temperature_min_c)) +
-                   " °C to " + text_of(format_general(general.valid_temperature_max_c)) + " °C.";
-    if (information != nullptr && information->note && !information->note->empty()) {
-        text += " " + text_of(*information->note);
-    }
-    unit_information_label->setText(text);
+    const InputHints hints = input_hints(*profile, current_instrument_key()->toStdString(),
+                                         function.toStdString(), unit.toStdString());
+    reference_input->setPlaceholderText(text_of(hints.reference_placeholder));
+    measured_input->setPlaceholderText(text_of(hints.reading_placeholder));
+    unit_information_label->setText(text_of(hints.unit_information));
 }
 
 void AccuracyCalculatorWindow::update_range_information() {
@@ -170,16 +157,10 @@ void AccuracyCalculatorWindow::update_range_information() {
     const QString range = range_combo->currentText();
     if (profile == nullptr || function.isEmpty() || range.isEmpty()) return;
 
-    const RangeTable* ranges = profile->all_specifications.find(function.toStdString());
-    const RangeSpecification* record = ranges != nullptr ? ranges->find(range.toStdString()) : nullptr;
-    if (record == nullptr) return;
-
-    QStringList parts{"Selected range: " + range};
-    if (record->test_current) parts << "Test current: " + text_of(*record->test_current);
-    if (record->voltage_drop) parts << "Voltage drop: " + text_of(*record->voltage_drop);
-    if (record->input_impedance) parts << "Input impedance: " + text_of(*record->input_impedance);
-    if (record->shunt_resistance) parts << "Shunt: " + text_of(*record->shunt_resistance);
-    range_information_label->setText(parts.join(" | "));
+    const std::optional<std::string> information =
+        range_information(*profile, function.toStdString(), range.toStdString());
+    if (!information) return;
+    range_information_label->setText(text_of(*information));
 
     select_recommended_unit();
     update_input_placeholders();
@@ -189,7 +170,7 @@ void AccuracyCalculatorWindow::update_range_information() {
 void AccuracyCalculatorWindow::update_calculation_mode() {
     const bool accuracy_only = accuracy_only_checkbox->isChecked();
     reference_input->setEnabled(current_instrument_key().has_value() && !accuracy_only);
-    calculate_button->setText(accuracy_only ? "CALCULATE ACCURACY" : "VERIFY / CALCULATE");
+    calculate_button->setText(text_of(calculate_button_text(accuracy_only)));
     reset_results();
 }
 

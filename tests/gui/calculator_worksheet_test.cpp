@@ -95,16 +95,16 @@ void CalculatorWorksheetTest::copied_result_pastes_as_cells() {
     QFETCH(QString, frequency);
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(choose(window->function_combo, function));
-    QVERIFY(choose(window->range_combo, range));
-    QVERIFY(choose(window->input_unit_combo, unit));
-    window->reference_input->setText(reference);
-    window->measured_input->setText(reading);
-    if (!frequency.isEmpty()) window->frequency_input->setText(frequency);
-    window->calculate_button->click();
-    QVERIFY(window->copy_result_action->isEnabled());
+    QVERIFY(choose(function_combo(*window), function));
+    QVERIFY(choose(range_combo(*window), range));
+    QVERIFY(choose(input_unit_combo(*window), unit));
+    reference_input(*window)->setText(reference);
+    measured_input(*window)->setText(reading);
+    if (!frequency.isEmpty()) frequency_input(*window)->setText(frequency);
+    calculate_button(*window)->click();
+    QVERIFY(copy_result_action(*window)->isEnabled());
     QApplication::clipboard()->clear();
-    window->copy_result_action->trigger();
+    copy_result_action(*window)->trigger();
 
     const QMap<QString, QString> cells = pasted_cells();
     QVERIFY2(!cells.isEmpty(), qPrintable(QApplication::clipboard()->text()));
@@ -120,7 +120,7 @@ void CalculatorWorksheetTest::copied_result_pastes_as_cells() {
     QCOMPARE(cells.value("Verdict"), verdict);
 
     // The numbers are those the window shows, in the typed unit: the shown texts carry the same value.
-    const AccuracyResult& result = window->shown_verification->result;
+    const AccuracyResult& result = window->shown_verification()->result;
     const double factor = unit == "mV" ? 1e-3 : 1.0;
     bool ok = false;
     const std::pair<const char*, double> numbers[] = {{"Minimum", result.minimum_value},
@@ -139,23 +139,23 @@ void CalculatorWorksheetTest::copied_result_pastes_as_cells() {
         QVERIFY(std::abs(difference - (reading.toDouble() - reference.toDouble())) < 1e-9);
     }
     // The window's own sign shows in the Minimum label: the value copied is that value.
-    QVERIFY(window->minimum_label->text().startsWith(cells.value("Minimum").left(4)));
+    QVERIFY(minimum_label(*window)->text().startsWith(cells.value("Minimum").left(4)));
 }
 
 void CalculatorWorksheetTest::nothing_is_copied_without_a_result() {
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(!window->copy_result_action->isEnabled());
+    QVERIFY(!copy_result_action(*window)->isEnabled());
     QApplication::clipboard()->setText("before");
     window->copy_result();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     // A result shown, then cleared by another function: nothing to copy again.
-    window->measured_input->setText("1.5");
-    window->calculate_button->click();
-    QVERIFY(window->copy_result_action->isEnabled());
-    QVERIFY(choose(window->function_combo, "AC Voltage"));
-    QVERIFY(!window->copy_result_action->isEnabled());
+    measured_input(*window)->setText("1.5");
+    calculate_button(*window)->click();
+    QVERIFY(copy_result_action(*window)->isEnabled());
+    QVERIFY(choose(function_combo(*window), "AC Voltage"));
+    QVERIFY(!copy_result_action(*window)->isEnabled());
     window->copy_result();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
@@ -174,29 +174,29 @@ void CalculatorWorksheetTest::menus_offer_the_worksheet_actions() {
         }
         return texts;
     };
-    QCOMPARE(texts_of(window->quit_action),
+    QCOMPARE(texts_of(quit_action(*window)),
              (QStringList{"&New worksheet", "&Open worksheet…", "-", "&Quit"}));
-    QCOMPARE(texts_of(window->copy_result_action), (QStringList{"&Copy result", "&Add to worksheet"}));
-    QCOMPARE(window->new_worksheet_action->shortcut(), QKeySequence(QKeySequence::New));
-    QCOMPARE(window->open_worksheet_action->shortcut(), QKeySequence(QKeySequence::Open));
-    QCOMPARE(window->add_to_worksheet_action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
-    QCOMPARE(window->copy_result_action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    QVERIFY(window->result_panel->actions().contains(window->copy_result_action));
+    QCOMPARE(texts_of(copy_result_action(*window)), (QStringList{"&Copy result", "&Add to worksheet"}));
+    QCOMPARE(new_worksheet_action(*window)->shortcut(), QKeySequence(QKeySequence::New));
+    QCOMPARE(open_worksheet_action(*window)->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(add_to_worksheet_action(*window)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    QCOMPARE(copy_result_action(*window)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    QVERIFY(result_panel(*window)->actions().contains(copy_result_action(*window)));
 }
 
 void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(choose(window->function_combo, "AC Voltage"));
-    QVERIFY(choose(window->range_combo, "4 V"));
-    window->reference_input->setText("1.5");
-    window->measured_input->setText("1.5003");
-    window->temperature_input->setText("25");
-    window->frequency_input->setText("400");
+    QVERIFY(choose(function_combo(*window), "AC Voltage"));
+    QVERIFY(choose(range_combo(*window), "4 V"));
+    reference_input(*window)->setText("1.5");
+    measured_input(*window)->setText("1.5003");
+    temperature_input(*window)->setText("25");
+    frequency_input(*window)->setText("400");
     // Ctrl+Return from the reading field, as from the keyboard.
-    window->measured_input->setFocus();
-    QTest::keyClick(window->measured_input, Qt::Key_Return, Qt::ControlModifier);
-    QPointer<WorksheetWindow> sheet = window->worksheet_window;
+    measured_input(*window)->setFocus();
+    QTest::keyClick(measured_input(*window), Qt::Key_Return, Qt::ControlModifier);
+    QPointer<WorksheetWindow> sheet = window->target_worksheet();
     QVERIFY(sheet);
     QCOMPARE(sheet->instrument_key(), std::string("KV7140"));
     QCOMPARE(sheet->worksheet().rows.size(), size_t(1));
@@ -215,27 +215,27 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
              QStringLiteral("PASS"));
 
     // A second point goes to the same worksheet; its ambient temperature is kept.
-    QVERIFY(choose(window->function_combo, "DC Voltage"));
-    QVERIFY(choose(window->range_combo, "4 V"));
-    window->reference_input->setText("1.5");
-    window->measured_input->setText("1.4999");
-    window->temperature_input->setText("30");
-    window->add_to_worksheet_action->trigger();
-    QCOMPARE(window->worksheet_window.data(), sheet.data());
+    QVERIFY(choose(function_combo(*window), "DC Voltage"));
+    QVERIFY(choose(range_combo(*window), "4 V"));
+    reference_input(*window)->setText("1.5");
+    measured_input(*window)->setText("1.4999");
+    temperature_input(*window)->setText("30");
+    add_to_worksheet_action(*window)->trigger();
+    QCOMPARE(window->target_worksheet(), sheet.data());
     QCOMPARE(sheet->worksheet().rows.size(), size_t(2));
     QCOMPARE(sheet->worksheet().rows[1].frequency, std::string());
     QCOMPARE(sheet->worksheet().header.ambient_temperature, std::string("25"));
 
     // Another instrument opens a worksheet of its own.
-    QVERIFY(choose(window->instrument_combo, "Norvik QMX400"));
-    window->measured_input->setText("1");
-    window->add_to_worksheet_action->trigger();
-    QVERIFY(window->worksheet_window);
-    QVERIFY(window->worksheet_window.data() != sheet.data());
-    QCOMPARE(window->worksheet_window->instrument_key(), std::string("QMX400"));
+    QVERIFY(choose(instrument_combo(*window), "Norvik QMX400"));
+    measured_input(*window)->setText("1");
+    add_to_worksheet_action(*window)->trigger();
+    QVERIFY(window->target_worksheet());
+    QVERIFY(window->target_worksheet() != sheet.data());
+    QCOMPARE(window->target_worksheet()->instrument_key(), std::string("QMX400"));
     QCOMPARE(sheet->worksheet().rows.size(), size_t(2));
 
-    for (WorksheetWindow* open : {sheet.data(), window->worksheet_window.data()}) {
+    for (WorksheetWindow* open : {sheet.data(), window->target_worksheet()}) {
         open->model->set_modified(false);
         open->close();
     }

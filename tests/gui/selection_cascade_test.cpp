@@ -9,24 +9,24 @@ namespace {
 
 // Shows a result in the panel, so that a later step can be seen to keep or reset it.
 void show_a_result(AccuracyCalculatorWindow& window) {
-    window.status_label->setText("PASS — MEASUREMENT WITHIN LIMITS");
+    status_label(window)->setText("PASS — MEASUREMENT WITHIN LIMITS");
     window.set_status_style("PassResult");
-    window.minimum_label->setText("1.499695000 V");
-    window.warning_label->setText("No additional warnings.");
+    minimum_label(window)->setText("1.499695000 V");
+    warning_label(window)->setText("No additional warnings.");
 }
 
 bool result_is_reset(const AccuracyCalculatorWindow& window) {
-    return window.status_label->text() == "WAITING FOR CALCULATION" &&
-           window.status_label->objectName() == "WaitingResult" && window.minimum_label->text() == "—" &&
-           window.warning_label->text() == "—";
+    return status_label(window)->text() == "WAITING FOR CALCULATION" &&
+           status_label(window)->objectName() == "WaitingResult" && minimum_label(window)->text() == "—" &&
+           warning_label(window)->text() == "—";
 }
 
 // Chooses the instrument, then the function and the range unless they are empty.
 bool select(AccuracyCalculatorWindow& window, const QString& instrument, const QString& function = {},
             const QString& range = {}) {
-    if (!choose(window.instrument_combo, instrument)) return false;
-    if (!function.isEmpty() && !choose(window.function_combo, function)) return false;
-    if (!range.isEmpty() && !choose(window.range_combo, range)) return false;
+    if (!choose(instrument_combo(window), instrument)) return false;
+    if (!function.isEmpty() && !choose(function_combo(window), function)) return false;
+    if (!range.isEmpty() && !choose(range_combo(window), range)) return false;
     return true;
 }
 
@@ -61,35 +61,35 @@ class SelectionCascadeTest : public QObject {
 void SelectionCascadeTest::choosing_the_first_instrument() {
     auto window = open_window();
     QVERIFY(window);
-    QVERIFY(choose(window->instrument_combo, "Norvik KV7140"));
+    QVERIFY(choose(instrument_combo(*window), "Norvik KV7140"));
 
     QCOMPARE(window->current_instrument_key(), std::optional<QString>("KV7140"));
     QVERIFY(window->current_profile() != nullptr);
     QCOMPARE(window->windowTitle(), QStringLiteral("Norvik KV7140 Measurement Verification"));
-    QCOMPARE(window->header_title->text(), QStringLiteral("KV7140 ACCURACY CALCULATOR"));
-    QCOMPARE(window->header_subtitle->text(),
+    QCOMPARE(header_title(*window)->text(), QStringLiteral("KV7140 ACCURACY CALCULATOR"));
+    QCOMPARE(header_subtitle(*window)->text(),
              QStringLiteral("Norvik KV7140 digital multimeter measurement verification"));
-    QCOMPARE(window->measured_input_label->text(), QStringLiteral("KV7140 reading:"));
+    QCOMPARE(measured_input_label(*window)->text(), QStringLiteral("KV7140 reading:"));
 
-    QCOMPARE(item_texts(window->function_combo),
+    QCOMPARE(item_texts(function_combo(*window)),
              QStringList({"DC Voltage", "Resistance (2/4-wire)", "DC Current", "Continuity", "Diode Test",
                           "AC Voltage", "AC Current", "Frequency Counter", "Capacitance"}));
-    QCOMPARE(window->function_combo->currentText(), QStringLiteral("DC Voltage"));
-    QCOMPARE(window->range_combo->currentText(), QStringLiteral("400 mV"));
-    QCOMPARE(item_texts(window->input_unit_combo), QStringList({"µV", "mV", "V"}));
-    QCOMPARE(window->input_unit_combo->currentText(), QStringLiteral("mV"));
+    QCOMPARE(function_combo(*window)->currentText(), QStringLiteral("DC Voltage"));
+    QCOMPARE(range_combo(*window)->currentText(), QStringLiteral("400 mV"));
+    QCOMPARE(item_texts(input_unit_combo(*window)), QStringList({"µV", "mV", "V"}));
+    QCOMPARE(input_unit_combo(*window)->currentText(), QStringLiteral("mV"));
 
-    QVERIFY(window->frequency_label->isHidden());
-    QVERIFY(window->frequency_input->isHidden());
-    QVERIFY(window->crest_factor_checkbox->isHidden());
-    QCOMPARE(window->temperature_input->text(), QStringLiteral("23"));
-    QCOMPARE(window->range_information_label->text(),
+    QVERIFY(frequency_label(*window)->isHidden());
+    QVERIFY(frequency_input(*window)->isHidden());
+    QVERIFY(crest_factor_checkbox(*window)->isHidden());
+    QCOMPARE(temperature_input(*window)->text(), QStringLiteral("23"));
+    QCOMPARE(range_information_label(*window)->text(),
              QStringLiteral("Selected range: 400 mV | Input impedance: 10 MΩ / >10 GΩ selectable"));
-    QCOMPARE(window->reference_input->placeholderText(),
+    QCOMPARE(reference_input(*window)->placeholderText(),
              QStringLiteral("Optional reference in mV; leave blank for accuracy only"));
-    QCOMPARE(window->measured_input->placeholderText(), QStringLiteral("Value displayed by KV7140 in mV"));
+    QCOMPARE(measured_input(*window)->placeholderText(), QStringLiteral("Value displayed by KV7140 in mV"));
     QVERIFY(result_is_reset(*window));
-    for (QWidget* control : window->measurement_controls) QVERIFY(control->isEnabled());
+    for (QWidget* control : window->enabled_with_instrument()) QVERIFY(control->isEnabled());
 }
 
 void SelectionCascadeTest::recommended_unit_data() {
@@ -158,23 +158,23 @@ void SelectionCascadeTest::recommended_unit() {
     QVERIFY(window);
     QVERIFY(select(*window, instrument, function, range));
 
-    QCOMPARE(window->input_unit_combo->currentText(), expected_unit);
+    QCOMPARE(input_unit_combo(*window)->currentText(), expected_unit);
     // The hints were rewritten for the recommended unit, not left at the list's first unit.
-    QVERIFY(window->reference_input->placeholderText().contains(" in " + expected_unit + ";"));
-    QVERIFY(window->unit_information_label->text().contains(" entered in " + expected_unit + ". "));
+    QVERIFY(reference_input(*window)->placeholderText().contains(" in " + expected_unit + ";"));
+    QVERIFY(unit_information_label(*window)->text().contains(" entered in " + expected_unit + ". "));
 }
 
 void SelectionCascadeTest::range_change_replaces_a_hand_chosen_unit() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik KV7140", "Resistance (2/4-wire)", "4 kΩ"));
-    QVERIFY(choose(window->input_unit_combo, "MΩ"));
+    QVERIFY(choose(input_unit_combo(*window), "MΩ"));
 
-    QVERIFY(choose(window->range_combo, "40 kΩ"));
-    QCOMPARE(window->input_unit_combo->currentText(), QStringLiteral("kΩ"));
-    QVERIFY(choose(window->range_combo, "400 Ω"));
-    QCOMPARE(window->input_unit_combo->currentText(), QStringLiteral("Ω"));
-    QCOMPARE(window->measured_input->placeholderText(), QStringLiteral("Value displayed by KV7140 in Ω"));
+    QVERIFY(choose(range_combo(*window), "40 kΩ"));
+    QCOMPARE(input_unit_combo(*window)->currentText(), QStringLiteral("kΩ"));
+    QVERIFY(choose(range_combo(*window), "400 Ω"));
+    QCOMPARE(input_unit_combo(*window)->currentText(), QStringLiteral("Ω"));
+    QCOMPARE(measured_input(*window)->placeholderText(), QStringLiteral("Value displayed by KV7140 in Ω"));
 }
 
 void SelectionCascadeTest::range_information_data() {
@@ -216,7 +216,7 @@ void SelectionCascadeTest::range_information() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, instrument, function, range));
-    QCOMPARE(window->range_information_label->text(), expected);
+    QCOMPARE(range_information_label(*window)->text(), expected);
 }
 
 void SelectionCascadeTest::unit_information_data() {
@@ -248,9 +248,9 @@ void SelectionCascadeTest::unit_information() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, instrument, function));
-    QVERIFY(choose(window->input_unit_combo, unit) || window->input_unit_combo->currentText() == unit);
-    QCOMPARE(window->input_unit_combo->currentText(), unit);
-    QCOMPARE(window->unit_information_label->text(), expected);
+    QVERIFY(choose(input_unit_combo(*window), unit) || input_unit_combo(*window)->currentText() == unit);
+    QCOMPARE(input_unit_combo(*window)->currentText(), unit);
+    QCOMPARE(unit_information_label(*window)->text(), expected);
 }
 
 void SelectionCascadeTest::unit_chosen_by_hand_keeps_the_result() {
@@ -258,44 +258,44 @@ void SelectionCascadeTest::unit_chosen_by_hand_keeps_the_result() {
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik QMX300", "DC Current"));
     show_a_result(*window);
-    const QString status = window->status_label->text();
+    const QString status = status_label(*window)->text();
 
-    QVERIFY(choose(window->input_unit_combo, "µA"));
-    QCOMPARE(window->reference_input->placeholderText(),
+    QVERIFY(choose(input_unit_combo(*window), "µA"));
+    QCOMPARE(reference_input(*window)->placeholderText(),
              QStringLiteral("Optional reference in µA; leave blank for accuracy only"));
-    QCOMPARE(window->measured_input->placeholderText(), QStringLiteral("Value displayed by QMX300 in µA"));
+    QCOMPARE(measured_input(*window)->placeholderText(), QStringLiteral("Value displayed by QMX300 in µA"));
     QVERIFY(
-        window->unit_information_label->text().startsWith("Reference and QMX300 values are entered in µA."));
-    QCOMPARE(window->status_label->text(), status);
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("PassResult"));
-    QCOMPARE(window->minimum_label->text(), QStringLiteral("1.499695000 V"));
+        unit_information_label(*window)->text().startsWith("Reference and QMX300 values are entered in µA."));
+    QCOMPARE(status_label(*window)->text(), status);
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("PassResult"));
+    QCOMPARE(minimum_label(*window)->text(), QStringLiteral("1.499695000 V"));
 }
 
 void SelectionCascadeTest::function_and_values_across_an_instrument_change() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik KV7140", "AC Current", "2 A"));
-    window->crest_factor_checkbox->setChecked(true);
-    window->reference_input->setText("1.2");
-    window->measured_input->setText("1.3");
-    window->temperature_input->setText("31");
-    window->frequency_input->setText("2500");
+    crest_factor_checkbox(*window)->setChecked(true);
+    reference_input(*window)->setText("1.2");
+    measured_input(*window)->setText("1.3");
+    temperature_input(*window)->setText("31");
+    frequency_input(*window)->setText("2500");
     show_a_result(*window);
 
-    QVERIFY(choose(window->instrument_combo, "Norvik QMX300"));
+    QVERIFY(choose(instrument_combo(*window), "Norvik QMX300"));
 
-    QCOMPARE(window->function_combo->currentText(), QStringLiteral("AC Current"));
-    QCOMPARE(window->range_combo->currentText(), QStringLiteral("20 mA"));
-    QCOMPARE(window->input_unit_combo->currentText(), QStringLiteral("mA"));
-    QCOMPARE(window->reference_input->text(), QString());
-    QCOMPARE(window->measured_input->text(), QString());
-    QCOMPARE(window->temperature_input->text(), QStringLiteral("23"));
-    QCOMPARE(window->frequency_input->text(), QStringLiteral("2500"));
-    QVERIFY(window->crest_factor_checkbox->isChecked());
-    QVERIFY(!window->crest_factor_checkbox->isHidden());
-    QVERIFY(!window->frequency_input->isHidden());
-    QCOMPARE(window->measured_input_label->text(), QStringLiteral("QMX300 reading:"));
-    QCOMPARE(window->measured_input->placeholderText(), QStringLiteral("Value displayed by QMX300 in mA"));
+    QCOMPARE(function_combo(*window)->currentText(), QStringLiteral("AC Current"));
+    QCOMPARE(range_combo(*window)->currentText(), QStringLiteral("20 mA"));
+    QCOMPARE(input_unit_combo(*window)->currentText(), QStringLiteral("mA"));
+    QCOMPARE(reference_input(*window)->text(), QString());
+    QCOMPARE(measured_input(*window)->text(), QString());
+    QCOMPARE(temperature_input(*window)->text(), QStringLiteral("23"));
+    QCOMPARE(frequency_input(*window)->text(), QStringLiteral("2500"));
+    QVERIFY(crest_factor_checkbox(*window)->isChecked());
+    QVERIFY(!crest_factor_checkbox(*window)->isHidden());
+    QVERIFY(!frequency_input(*window)->isHidden());
+    QCOMPARE(measured_input_label(*window)->text(), QStringLiteral("QMX300 reading:"));
+    QCOMPARE(measured_input(*window)->placeholderText(), QStringLiteral("Value displayed by QMX300 in mA"));
     QVERIFY(result_is_reset(*window));
 }
 
@@ -303,22 +303,22 @@ void SelectionCascadeTest::crest_factor_box_follows_the_function() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik QMX400", "AC Voltage"));
-    QVERIFY(!window->crest_factor_checkbox->isHidden());
-    window->crest_factor_checkbox->setChecked(true);
+    QVERIFY(!crest_factor_checkbox(*window)->isHidden());
+    crest_factor_checkbox(*window)->setChecked(true);
 
     // Between the two AC functions the tick carries over.
-    QVERIFY(choose(window->function_combo, "AC Current"));
-    QVERIFY(!window->crest_factor_checkbox->isHidden());
-    QVERIFY(window->crest_factor_checkbox->isChecked());
+    QVERIFY(choose(function_combo(*window), "AC Current"));
+    QVERIFY(!crest_factor_checkbox(*window)->isHidden());
+    QVERIFY(crest_factor_checkbox(*window)->isChecked());
 
     // Any other function clears it, so it cannot come back unseen.
-    QVERIFY(choose(window->function_combo, "Capacitance"));
-    QVERIFY(window->crest_factor_checkbox->isHidden());
-    QVERIFY(!window->crest_factor_checkbox->isChecked());
+    QVERIFY(choose(function_combo(*window), "Capacitance"));
+    QVERIFY(crest_factor_checkbox(*window)->isHidden());
+    QVERIFY(!crest_factor_checkbox(*window)->isChecked());
 
-    QVERIFY(choose(window->function_combo, "AC Voltage"));
-    QVERIFY(!window->crest_factor_checkbox->isHidden());
-    QVERIFY(!window->crest_factor_checkbox->isChecked());
+    QVERIFY(choose(function_combo(*window), "AC Voltage"));
+    QVERIFY(!crest_factor_checkbox(*window)->isHidden());
+    QVERIFY(!crest_factor_checkbox(*window)->isChecked());
 }
 
 void SelectionCascadeTest::frequency_row_follows_the_function_data() {
@@ -340,45 +340,45 @@ void SelectionCascadeTest::frequency_row_follows_the_function() {
     QVERIFY(window);
     // Start from the other state, so that the function really has to change it.
     QVERIFY(select(*window, "Norvik KV7140", shown ? "DC Voltage" : "AC Voltage"));
-    QVERIFY(choose(window->function_combo, function));
+    QVERIFY(choose(function_combo(*window), function));
 
     const bool requires_frequency =
         window->current_profile()->function_information.at(function.toStdString()).requires_frequency;
     QCOMPARE(requires_frequency, shown);
-    QCOMPARE(!window->frequency_input->isHidden(), shown);
-    QCOMPARE(!window->frequency_label->isHidden(), shown);
+    QCOMPARE(!frequency_input(*window)->isHidden(), shown);
+    QCOMPARE(!frequency_label(*window)->isHidden(), shown);
 }
 
 void SelectionCascadeTest::accuracy_only_mode() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik KV7140"));
-    window->reference_input->setText("1.5002");
+    reference_input(*window)->setText("1.5002");
     show_a_result(*window);
 
-    window->accuracy_only_checkbox->setChecked(true);
-    QVERIFY(!window->reference_input->isEnabled());
-    QCOMPARE(window->reference_input->text(), QStringLiteral("1.5002"));
-    QCOMPARE(window->calculate_button->text(), QStringLiteral("CALCULATE ACCURACY"));
+    accuracy_only_checkbox(*window)->setChecked(true);
+    QVERIFY(!reference_input(*window)->isEnabled());
+    QCOMPARE(reference_input(*window)->text(), QStringLiteral("1.5002"));
+    QCOMPARE(calculate_button(*window)->text(), QStringLiteral("CALCULATE ACCURACY"));
     QVERIFY(result_is_reset(*window));
 
-    window->accuracy_only_checkbox->setChecked(false);
-    QVERIFY(window->reference_input->isEnabled());
-    QCOMPARE(window->reference_input->text(), QStringLiteral("1.5002"));
-    QCOMPARE(window->calculate_button->text(), QStringLiteral("VERIFY / CALCULATE"));
+    accuracy_only_checkbox(*window)->setChecked(false);
+    QVERIFY(reference_input(*window)->isEnabled());
+    QCOMPARE(reference_input(*window)->text(), QStringLiteral("1.5002"));
+    QCOMPARE(calculate_button(*window)->text(), QStringLiteral("VERIFY / CALCULATE"));
 }
 
 void SelectionCascadeTest::accuracy_only_mode_survives_an_instrument_change() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik KV7140"));
-    window->accuracy_only_checkbox->setChecked(true);
+    accuracy_only_checkbox(*window)->setChecked(true);
 
-    QVERIFY(choose(window->instrument_combo, "Norvik QMX400"));
-    QVERIFY(window->accuracy_only_checkbox->isChecked());
-    QVERIFY(!window->reference_input->isEnabled());
-    QVERIFY(window->measured_input->isEnabled());
-    QCOMPARE(window->calculate_button->text(), QStringLiteral("CALCULATE ACCURACY"));
+    QVERIFY(choose(instrument_combo(*window), "Norvik QMX400"));
+    QVERIFY(accuracy_only_checkbox(*window)->isChecked());
+    QVERIFY(!reference_input(*window)->isEnabled());
+    QVERIFY(measured_input(*window)->isEnabled());
+    QCOMPARE(calculate_button(*window)->text(), QStringLiteral("CALCULATE ACCURACY"));
 }
 
 void SelectionCascadeTest::choosing_the_current_item_changes_nothing_data() {
@@ -396,15 +396,15 @@ void SelectionCascadeTest::choosing_the_current_item_changes_nothing() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik QMX300", "Resistance (2/4-wire)", "20 kΩ"));
-    QVERIFY(choose(window->input_unit_combo, "MΩ"));
-    window->reference_input->setText("0.0198");
-    window->measured_input->setText("0.02");
-    window->temperature_input->setText("26");
+    QVERIFY(choose(input_unit_combo(*window), "MΩ"));
+    reference_input(*window)->setText("0.0198");
+    measured_input(*window)->setText("0.02");
+    temperature_input(*window)->setText("26");
     show_a_result(*window);
     const WindowSnapshot before = snapshot(*window);
 
-    QComboBox* combos[] = {window->instrument_combo, window->function_combo, window->range_combo,
-                           window->input_unit_combo};
+    QComboBox* combos[] = {instrument_combo(*window), function_combo(*window), range_combo(*window),
+                           input_unit_combo(*window)};
     QVERIFY(choose(combos[which], combos[which]->currentText()));
 
     QCOMPARE(snapshot(*window), before);
@@ -414,7 +414,7 @@ void SelectionCascadeTest::unknown_instrument_changes_nothing() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(select(*window, "Norvik QMX400", "AC Voltage"));
-    window->measured_input->setText("1");
+    measured_input(*window)->setText("1");
     const WindowSnapshot before = snapshot(*window);
 
     QString message;

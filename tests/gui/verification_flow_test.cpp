@@ -25,32 +25,32 @@ struct Entry {
 };
 
 bool enter(AccuracyCalculatorWindow& window, const Entry& entry) {
-    if (!choose(window.instrument_combo, entry.instrument)) return false;
-    if (!entry.function.isEmpty() && !choose(window.function_combo, entry.function)) return false;
-    if (!entry.range.isEmpty() && !choose(window.range_combo, entry.range)) return false;
-    if (!entry.unit.isEmpty() && !choose(window.input_unit_combo, entry.unit)) return false;
-    window.accuracy_only_checkbox->setChecked(entry.accuracy_only);
-    window.crest_factor_checkbox->setChecked(entry.crest_factor);
-    window.reference_input->setText(entry.reference);
-    window.measured_input->setText(entry.reading);
-    window.temperature_input->setText(entry.temperature);
-    if (!entry.frequency.isEmpty()) window.frequency_input->setText(entry.frequency);
+    if (!choose(instrument_combo(window), entry.instrument)) return false;
+    if (!entry.function.isEmpty() && !choose(function_combo(window), entry.function)) return false;
+    if (!entry.range.isEmpty() && !choose(range_combo(window), entry.range)) return false;
+    if (!entry.unit.isEmpty() && !choose(input_unit_combo(window), entry.unit)) return false;
+    accuracy_only_checkbox(window)->setChecked(entry.accuracy_only);
+    crest_factor_checkbox(window)->setChecked(entry.crest_factor);
+    reference_input(window)->setText(entry.reference);
+    measured_input(window)->setText(entry.reading);
+    temperature_input(window)->setText(entry.temperature);
+    if (!entry.frequency.isEmpty()) frequency_input(window)->setText(entry.frequency);
     return true;
 }
 
 // Presses the button and returns the message box it opened, if any.
 std::optional<MessageBoxSeen> press(AccuracyCalculatorWindow& window) {
-    return capture_message_box([&] { QTest::mouseClick(window.calculate_button, Qt::LeftButton); });
+    return capture_message_box([&] { QTest::mouseClick(calculate_button(window), Qt::LeftButton); });
 }
 
 QStringList shown_texts(const AccuracyCalculatorWindow& window) {
-    return {window.status_label->text(),           window.status_label->objectName(),
-            window.minimum_label->text(),          window.maximum_label->text(),
-            window.total_error_label->text(),      window.difference_label->text(),
-            window.frequency_band_label->text(),   window.reading_error_label->text(),
-            window.range_error_label->text(),      window.temp_reading_error_label->text(),
-            window.temp_range_error_label->text(), window.additional_error_label->text(),
-            window.temp_deviation_label->text(),   window.warning_label->text()};
+    return {status_label(window)->text(),           status_label(window)->objectName(),
+            minimum_label(window)->text(),          maximum_label(window)->text(),
+            total_error_label(window)->text(),      difference_label(window)->text(),
+            frequency_band_label(window)->text(),   reading_error_label(window)->text(),
+            range_error_label(window)->text(),      temp_reading_error_label(window)->text(),
+            temp_range_error_label(window)->text(), additional_error_label(window)->text(),
+            temp_deviation_label(window)->text(),   warning_label(window)->text()};
 }
 
 // The worked example: KV7140, DC Voltage, 4 V, typed in V.
@@ -309,19 +309,19 @@ void VerificationFlowTest::ignored_fields_raise_no_message() {
     QVERIFY(enter(*window, entry));
     const std::optional<MessageBoxSeen> box = press(*window);
     QVERIFY2(!box, box ? qPrintable(box->text) : "");
-    QVERIFY(window->minimum_label->text() != "—");
+    QVERIFY(minimum_label(*window)->text() != "—");
 }
 
 void VerificationFlowTest::verification_needs_an_instrument() {
     auto window = open_window();
     QVERIFY(window);
     // The button is disabled in this state, so the handler is called directly.
-    QVERIFY(!window->calculate_button->isEnabled());
+    QVERIFY(!calculate_button(*window)->isEnabled());
     const std::optional<MessageBoxSeen> box = capture_message_box([&] { window->verify_measurement(); });
     QVERIFY(box.has_value());
     QCOMPARE(box->title, QStringLiteral("Invalid measurement data"));
     QCOMPARE(box->text, QStringLiteral("Select an instrument before verification."));
-    QCOMPARE(window->status_label->text(), QStringLiteral("SELECT AN INSTRUMENT"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("SELECT AN INSTRUMENT"));
 }
 
 void VerificationFlowTest::other_failures_are_calculation_errors() {
@@ -331,9 +331,9 @@ void VerificationFlowTest::other_failures_are_calculation_errors() {
     QVERIFY(!press(*window));
     const QStringList shown = shown_texts(*window);
 
-    window->verifier = [](const dmm::Selection&, const dmm::TypedValues&) -> dmm::AccuracyResult {
+    window->set_verifier([](const dmm::Selection&, const dmm::TypedValues&) -> dmm::AccuracyResult {
         throw dmm::DataDefectError("range table without a unit");
-    };
+    });
     std::optional<MessageBoxSeen> box = press(*window);
     QVERIFY(box.has_value());
     QCOMPARE(box->title, QStringLiteral("Calculation error"));
@@ -343,9 +343,9 @@ void VerificationFlowTest::other_failures_are_calculation_errors() {
     QCOMPARE(shown_texts(*window), shown);
 
     // An invalid-value failure stays one, whatever else it derives from.
-    window->verifier = [](const dmm::Selection&, const dmm::TypedValues&) -> dmm::AccuracyResult {
+    window->set_verifier([](const dmm::Selection&, const dmm::TypedValues&) -> dmm::AccuracyResult {
         throw dmm::InvalidValueError("A finished sentence for the user.");
-    };
+    });
     box = press(*window);
     QVERIFY(box.has_value());
     QCOMPARE(box->title, QStringLiteral("Invalid measurement data"));
@@ -357,16 +357,16 @@ void VerificationFlowTest::failed_verification_changes_nothing() {
     QVERIFY(window);
     QVERIFY(enter(*window, worked_example("1,5002", "31,5")));
     QVERIFY(!press(*window));
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("PassResult"));
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("PassResult"));
 
-    window->measured_input->setText("abc");
+    measured_input(*window)->setText("abc");
     const WindowSnapshot before = snapshot(*window);
     QVERIFY(press(*window).has_value());
     QCOMPARE(snapshot(*window), before);
 
     // A reading outside the range fails in the engine, after the fields were read; its sentence is
     // shown unchanged.
-    window->measured_input->setText("5");
+    measured_input(*window)->setText("5");
     QString engine_message;
     try {
         dmm::verify_measurement({"KV7140", "DC Voltage", "4 V", "V"}, {"1,5002", "5", "31,5", "1000"});
@@ -380,7 +380,7 @@ void VerificationFlowTest::failed_verification_changes_nothing() {
     QCOMPARE(box->title, QStringLiteral("Invalid measurement data"));
     QCOMPARE(box->text, engine_message);
     QCOMPARE(snapshot(*window), before_engine_failure);
-    QCOMPARE(window->status_label->text(), QStringLiteral("PASS — MEASUREMENT WITHIN LIMITS"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("PASS — MEASUREMENT WITHIN LIMITS"));
 }
 
 void VerificationFlowTest::fields_stay_after_a_verification() {
@@ -388,14 +388,14 @@ void VerificationFlowTest::fields_stay_after_a_verification() {
     QVERIFY(window);
     QVERIFY(enter(*window, worked_example("1,5002", "23")));
     QVERIFY(!press(*window));
-    QCOMPARE(window->reference_input->text(), QStringLiteral("1,5002"));
-    QCOMPARE(window->measured_input->text(), QStringLiteral("1.5"));
-    QCOMPARE(window->temperature_input->text(), QStringLiteral("23"));
+    QCOMPARE(reference_input(*window)->text(), QStringLiteral("1,5002"));
+    QCOMPARE(measured_input(*window)->text(), QStringLiteral("1.5"));
+    QCOMPARE(temperature_input(*window)->text(), QStringLiteral("23"));
 
     // Pressing again recomputes from the current texts.
-    window->reference_input->setText("1.52");
+    reference_input(*window)->setText("1.52");
     QVERIFY(!press(*window));
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("FailResult"));
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("FailResult"));
 }
 
 void VerificationFlowTest::number_text_forwarders() {

@@ -41,23 +41,23 @@ void WindowKeyboardTest::return_in_any_field_verifies() {
     QFETCH(int, key);
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(choose(window->function_combo, "AC Voltage"));  // shows the frequency field
-    QVERIFY(choose(window->range_combo, "4 V"));
-    window->reference_input->setText("1,5002");
-    window->measured_input->setText("1.5");
-    QLineEdit* const fields[] = {window->reference_input, window->measured_input, window->temperature_input,
-                                 window->frequency_input};
+    QVERIFY(choose(function_combo(*window), "AC Voltage"));  // shows the frequency field
+    QVERIFY(choose(range_combo(*window), "4 V"));
+    reference_input(*window)->setText("1,5002");
+    measured_input(*window)->setText("1.5");
+    QLineEdit* const fields[] = {reference_input(*window), measured_input(*window),
+                                 temperature_input(*window), frequency_input(*window)};
     QVERIFY(!capture_message_box([&] { QTest::keyClick(fields[field], Qt::Key(key)); }));
-    QCOMPARE(window->status_label->text(), QStringLiteral("PASS — MEASUREMENT WITHIN LIMITS"));
-    QCOMPARE(window->frequency_band_label->text(), QStringLiteral("45 Hz - 20 kHz"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("PASS — MEASUREMENT WITHIN LIMITS"));
+    QCOMPARE(frequency_band_label(*window)->text(), QStringLiteral("45 Hz - 20 kHz"));
 }
 
 void WindowKeyboardTest::return_reports_bad_input_like_the_button() {
     const auto window = open_window("QMX400");
     QVERIFY(window);
-    window->measured_input->setText("12 V");
+    measured_input(*window)->setText("12 V");
     const std::optional<MessageBoxSeen> box =
-        capture_message_box([&] { QTest::keyClick(window->measured_input, Qt::Key_Return); });
+        capture_message_box([&] { QTest::keyClick(measured_input(*window), Qt::Key_Return); });
     QVERIFY(box);
     QCOMPARE(box->title, QStringLiteral("Invalid measurement data"));
     QCOMPARE(box->text, QStringLiteral("The QMX400 reading is not a valid number."));
@@ -66,7 +66,7 @@ void WindowKeyboardTest::return_reports_bad_input_like_the_button() {
 void WindowKeyboardTest::return_does_nothing_while_the_button_is_disabled() {
     const auto window = open_window();
     QVERIFY(window);
-    QVERIFY(!window->calculate_button->isEnabled());
+    QVERIFY(!calculate_button(*window)->isEnabled());
     const WindowSnapshot before = snapshot(*window);
     QVERIFY(!capture_message_box([&] { window->verify_from_keyboard(); }));
     QVERIFY(snapshot(*window) == before);
@@ -75,7 +75,7 @@ void WindowKeyboardTest::return_does_nothing_while_the_button_is_disabled() {
 void WindowKeyboardTest::labels_are_buddies_and_every_field_and_value_has_a_name() {
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    auto* form = window->input_panel->findChild<QFormLayout*>();
+    auto* form = input_panel(*window)->findChild<QFormLayout*>();
     QVERIFY(form);
     int buddies = 0;
     for (int row = 0; row < form->rowCount(); ++row) {
@@ -87,20 +87,20 @@ void WindowKeyboardTest::labels_are_buddies_and_every_field_and_value_has_a_name
     }
     QCOMPARE(buddies, 8);  // the two check-box rows have no label
     const QList<QWidget*> named = {
-        window->instrument_combo,       window->function_combo,         window->range_combo,
-        window->input_unit_combo,       window->reference_input,        window->measured_input,
-        window->temperature_input,      window->frequency_input,        window->status_label,
-        window->minimum_label,          window->maximum_label,          window->total_error_label,
-        window->difference_label,       window->frequency_band_label,   window->warning_label,
-        window->reading_error_label,    window->range_error_label,      window->temp_reading_error_label,
-        window->temp_range_error_label, window->additional_error_label, window->temp_deviation_label};
+        instrument_combo(*window),       function_combo(*window),         range_combo(*window),
+        input_unit_combo(*window),       reference_input(*window),        measured_input(*window),
+        temperature_input(*window),      frequency_input(*window),        status_label(*window),
+        minimum_label(*window),          maximum_label(*window),          total_error_label(*window),
+        difference_label(*window),       frequency_band_label(*window),   warning_label(*window),
+        reading_error_label(*window),    range_error_label(*window),      temp_reading_error_label(*window),
+        temp_range_error_label(*window), additional_error_label(*window), temp_deviation_label(*window)};
     QSet<QString> names;
     for (const QWidget* widget : named) {
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->metaObject()->className()));
         names.insert(widget->accessibleName());
     }
     QCOMPARE(names.size(), named.size());  // no two share a name
-    QCOMPARE(window->minimum_label->accessibleName(), QStringLiteral("Minimum permitted value"));
+    QCOMPARE(minimum_label(*window)->accessibleName(), QStringLiteral("Minimum permitted value"));
 }
 
 void WindowKeyboardTest::menus_offer_quit_shortcuts_and_about() {
@@ -109,7 +109,7 @@ void WindowKeyboardTest::menus_offer_quit_shortcuts_and_about() {
     QStringList menus;
     for (QAction* action : window->menuBar()->actions()) menus << action->text();
     QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Help"}));
-    QCOMPARE(window->quit_action->shortcut(), QKeySequence(QKeySequence::Quit));
+    QCOMPARE(quit_action(*window)->shortcut(), QKeySequence(QKeySequence::Quit));
 
     const QString about = AccuracyCalculatorWindow::about_text();
     QVERIFY(about.contains(DMM_PROJECT_VERSION));
@@ -119,14 +119,14 @@ void WindowKeyboardTest::menus_offer_quit_shortcuts_and_about() {
     const QString shortcuts = AccuracyCalculatorWindow::keyboard_shortcuts_text();
     QVERIFY(shortcuts.contains("Return, Enter"));
     for (const QAction* action :
-         {window->quit_action, window->copy_result_action, window->add_to_worksheet_action,
-          window->new_worksheet_action, window->open_worksheet_action}) {
+         {quit_action(*window), copy_result_action(*window), add_to_worksheet_action(*window),
+          new_worksheet_action(*window), open_worksheet_action(*window)}) {
         const QString keys = action->shortcut().toString(QKeySequence::NativeText);
         // Some standard keys are bound to nothing on some platforms (offscreen: Quit, Save as).
         QVERIFY2(keys.isEmpty() || shortcuts.contains("<b>" + keys + "</b>"), qPrintable(action->text()));
     }
 
-    window->quit_action->trigger();
+    quit_action(*window)->trigger();
     QVERIFY(!window->isVisible());
 }
 
@@ -135,16 +135,16 @@ void WindowKeyboardTest::result_scrolls_into_view_when_the_panels_are_stacked() 
     QVERIFY(window);
     window->resize(700, 480);
     QVERIFY(set_viewport_width(*window, 680));
-    QCOMPARE(window->_wide_layout_active, std::optional<bool>(false));
-    QScrollBar* scroll_bar = window->scroll_area->verticalScrollBar();
+    QCOMPARE(window->wide_layout_active(), std::optional<bool>(false));
+    QScrollBar* scroll_bar = scroll_area(*window)->verticalScrollBar();
     QCOMPARE(scroll_bar->value(), 0);
 
-    window->measured_input->setText("1.5");
-    QTest::keyClick(window->measured_input, Qt::Key_Return);
+    measured_input(*window)->setText("1.5");
+    QTest::keyClick(measured_input(*window), Qt::Key_Return);
     QVERIFY(scroll_bar->value() > 0);
-    const QRect shown = window->scroll_area->viewport()->rect();
-    const QRect status(window->status_label->mapTo(window->scroll_area->viewport(), QPoint(0, 0)),
-                       window->status_label->size());
+    const QRect shown = scroll_area(*window)->viewport()->rect();
+    const QRect status(status_label(*window)->mapTo(scroll_area(*window)->viewport(), QPoint(0, 0)),
+                       status_label(*window)->size());
     QVERIFY(shown.contains(status));
 }
 

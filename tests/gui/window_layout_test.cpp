@@ -19,7 +19,7 @@ Cell cell_of(QGridLayout* grid, QWidget* widget) {
 
 QList<int> detail_column_stretches(const AccuracyCalculatorWindow& window) {
     QList<int> stretches;
-    for (int column = 0; column < 6; ++column) stretches << window.details_grid->columnStretch(column);
+    for (int column = 0; column < 6; ++column) stretches << details_grid(window)->columnStretch(column);
     return stretches;
 }
 
@@ -67,17 +67,17 @@ class WindowLayoutTest : public QObject {
 void WindowLayoutTest::opening_size_is_wide_with_three_columns() {
     // Built but not yet shown: the panels stand in the wide arrangement without it being recorded.
     AccuracyCalculatorWindow unshown;
-    QCOMPARE(unshown._wide_layout_active, std::optional<bool>());
-    QCOMPARE(unshown._detail_column_count, std::optional<int>(3));
+    QCOMPARE(unshown.wide_layout_active(), std::optional<bool>());
+    QCOMPARE(unshown.detail_column_count(), std::optional<int>(3));
 
     auto window = open_window();
     QVERIFY(window);
     QCOMPARE(window->size(), QSize(1180, 780));
-    QVERIFY(window->scroll_area->viewport()->width() >=
+    QVERIFY(scroll_area(*window)->viewport()->width() >=
             AccuracyCalculatorWindow::THREE_DETAIL_COLUMNS_THRESHOLD);
-    QCOMPARE(window->_wide_layout_active, std::optional<bool>(true));
-    QCOMPARE(window->_detail_column_count, std::optional<int>(3));
-    QCOMPARE(cell_of(window->upper_layout, window->result_panel), Cell(0, 1));
+    QCOMPARE(window->wide_layout_active(), std::optional<bool>(true));
+    QCOMPARE(window->detail_column_count(), std::optional<int>(3));
+    QCOMPARE(cell_of(upper_layout(*window), result_panel(*window)), Cell(0, 1));
 }
 
 void WindowLayoutTest::arrangement_by_viewport_width_data() {
@@ -104,36 +104,37 @@ void WindowLayoutTest::arrangement_by_viewport_width() {
     window->resize(window->width(), 480);
     QVERIFY(set_viewport_width(*window, viewport_width));
 
-    QCOMPARE(window->_wide_layout_active, std::optional<bool>(wide));
-    QCOMPARE(window->_detail_column_count, std::optional<int>(section_columns));
+    QCOMPARE(window->wide_layout_active(), std::optional<bool>(wide));
+    QCOMPARE(window->detail_column_count(), std::optional<int>(section_columns));
 
-    QGridLayout* upper = window->upper_layout;
-    QCOMPARE(cell_of(upper, window->input_panel), Cell(0, 0));
-    QCOMPARE(cell_of(upper, window->result_panel), wide ? Cell(0, 1) : Cell(1, 0));
+    QGridLayout* upper = upper_layout(*window);
+    QCOMPARE(cell_of(upper, input_panel(*window)), Cell(0, 0));
+    QCOMPARE(cell_of(upper, result_panel(*window)), wide ? Cell(0, 1) : Cell(1, 0));
     QCOMPARE(upper->columnStretch(0), 1);
     QCOMPARE(upper->columnStretch(1), wide ? 1 : 0);
 
     const QList<Cell> name_cells = expected_name_cells(section_columns);
+    const std::vector<DetailPair> pairs = detail_widgets(*window);
     for (int i = 0; i < 6; ++i) {
-        const auto& pair = window->detail_widgets[static_cast<std::size_t>(i)];
-        QCOMPARE(cell_of(window->details_grid, pair.name_label), name_cells[i]);
-        QCOMPARE(cell_of(window->details_grid, pair.value_label),
+        const DetailPair& pair = pairs[static_cast<std::size_t>(i)];
+        QCOMPARE(cell_of(details_grid(*window), pair.name_label), name_cells[i]);
+        QCOMPARE(cell_of(details_grid(*window), pair.value_label),
                  Cell(name_cells[i].first, name_cells[i].second + 1));
     }
 
     if (wide) {
         // Side by side, each panel half of the width.
-        QCOMPARE(window->input_panel->y(), window->result_panel->y());
-        QVERIFY(window->result_panel->x() > window->input_panel->x());
+        QCOMPARE(input_panel(*window)->y(), result_panel(*window)->y());
+        QVERIFY(result_panel(*window)->x() > input_panel(*window)->x());
     } else {
         // Stacked, each panel the whole width; the details panel below both.
-        QCOMPARE(window->input_panel->x(), window->result_panel->x());
-        QCOMPARE(window->input_panel->width(), window->upper_container->width());
-        QCOMPARE(window->result_panel->width(), window->upper_container->width());
-        QVERIFY(window->result_panel->y() > window->input_panel->y());
+        QCOMPARE(input_panel(*window)->x(), result_panel(*window)->x());
+        QCOMPARE(input_panel(*window)->width(), upper_container(*window)->width());
+        QCOMPARE(result_panel(*window)->width(), upper_container(*window)->width());
+        QVERIFY(result_panel(*window)->y() > input_panel(*window)->y());
     }
-    QVERIFY(window->details_panel->mapTo(window.get(), QPoint(0, 0)).y() >
-            window->result_panel->mapTo(window.get(), QPoint(0, 0)).y());
+    QVERIFY(details_panel(*window)->mapTo(window.get(), QPoint(0, 0)).y() >
+            result_panel(*window)->mapTo(window.get(), QPoint(0, 0)).y());
 }
 
 void WindowLayoutTest::fewer_columns_leave_no_empty_strip_data() {
@@ -160,9 +161,9 @@ void WindowLayoutTest::fewer_columns_leave_no_empty_strip() {
 
     // The rightmost value labels reach the right edge of the grid: no column is left empty there.
     int rightmost = 0;
-    for (const auto& pair : window->detail_widgets)
+    for (const auto& pair : detail_widgets(*window))
         rightmost = std::max(rightmost, pair.value_label->geometry().right());
-    QCOMPARE(rightmost, window->details_grid->geometry().right());
+    QCOMPARE(rightmost, details_grid(*window)->geometry().right());
 }
 
 void WindowLayoutTest::resizes_within_one_band_move_nothing() {
@@ -173,8 +174,8 @@ void WindowLayoutTest::resizes_within_one_band_move_nothing() {
     QCoreApplication::processEvents();
 
     LayoutRequestCounter counter;
-    window->details_panel->installEventFilter(&counter);
-    window->upper_container->installEventFilter(&counter);
+    details_panel(*window)->installEventFilter(&counter);
+    upper_container(*window)->installEventFilter(&counter);
 
     // A drag of the window's edge within the band of wide panels and three columns.
     for (const int width : {1090, 1150, 1300, 1085, 1200}) {
@@ -182,7 +183,7 @@ void WindowLayoutTest::resizes_within_one_band_move_nothing() {
         QCoreApplication::processEvents();
     }
     QCOMPARE(counter.count, 0);
-    QCOMPARE(cell_of(window->upper_layout, window->result_panel), Cell(0, 1));
+    QCOMPARE(cell_of(upper_layout(*window), result_panel(*window)), Cell(0, 1));
 
     // The probe does see a move: crossing into the next band re-places the detail pairs.
     QVERIFY(set_viewport_width(*window, 1060));

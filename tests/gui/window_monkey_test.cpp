@@ -169,20 +169,20 @@ void type_text(QWidget* field, const QString& text) {
 dmm::Selection shown_selection(const AccuracyCalculatorWindow& window) {
     return {
         .instrument_key = bytes_of(window.current_instrument_key().value_or(QString())),
-        .function = bytes_of(window.function_combo->currentText()),
-        .range = bytes_of(window.range_combo->currentText()),
-        .unit = bytes_of(window.input_unit_combo->currentText()),
+        .function = bytes_of(function_combo(window)->currentText()),
+        .range = bytes_of(range_combo(window)->currentText()),
+        .unit = bytes_of(input_unit_combo(window)->currentText()),
     };
 }
 
 dmm::TypedValues shown_values(const AccuracyCalculatorWindow& window) {
     return {
-        .reference = bytes_of(window.reference_input->text()),
-        .reading = bytes_of(window.measured_input->text()),
-        .temperature = bytes_of(window.temperature_input->text()),
-        .frequency = bytes_of(window.frequency_input->text()),
-        .crest_factor = window.crest_factor_checkbox->isChecked(),
-        .accuracy_only = window.accuracy_only_checkbox->isChecked(),
+        .reference = bytes_of(reference_input(window)->text()),
+        .reading = bytes_of(measured_input(window)->text()),
+        .temperature = bytes_of(temperature_input(window)->text()),
+        .frequency = bytes_of(frequency_input(window)->text()),
+        .crest_factor = crest_factor_checkbox(window)->isChecked(),
+        .accuracy_only = accuracy_only_checkbox(window)->isChecked(),
     };
 }
 
@@ -254,8 +254,8 @@ class Monkey {
     }
 
     std::vector<dmm::FullListComboBox*> lists() const {
-        return {window_.instrument_combo, window_.function_combo, window_.range_combo,
-                window_.input_unit_combo};
+        return {instrument_combo(window_), function_combo(window_), range_combo(window_),
+                input_unit_combo(window_)};
     }
 
     QString choose_in_a_list() {
@@ -278,7 +278,7 @@ class Monkey {
     }
 
     QString tick_a_box() {
-        QCheckBox* box = texts_.chance(50) ? window_.accuracy_only_checkbox : window_.crest_factor_checkbox;
+        QCheckBox* box = texts_.chance(50) ? accuracy_only_checkbox(window_) : crest_factor_checkbox(window_);
         if (!box->isEnabled() || !box->isVisible()) return invariants();
         note(QString(box->isChecked() ? "untick" : "tick") + " '" + box->text() + "'");
         box->click();
@@ -291,20 +291,20 @@ class Monkey {
         // The reading most often: every change of instrument empties it.
         switch (texts_.below(5)) {
             case 0:
-                field = window_.reference_input;
-                text = texts_.reference(window_.measured_input->text());
+                field = reference_input(window_);
+                text = texts_.reference(measured_input(window_)->text());
                 break;
             case 1:
             case 4:
-                field = window_.measured_input;
+                field = measured_input(window_);
                 text = texts_.reading(full_scale_in_chosen_unit());
                 break;
             case 2:
-                field = window_.temperature_input;
+                field = temperature_input(window_);
                 text = texts_.temperature();
                 break;
             case 3:
-                field = window_.frequency_input;
+                field = frequency_input(window_);
                 text = texts_.frequency();
                 break;
         }
@@ -328,26 +328,27 @@ class Monkey {
     // A careful user: a reading inside the range, a reference near it, a sensible temperature and
     // frequency, so that results come up as often as refusals.
     QString fill_in_the_form() {
-        if (!window_.measured_input->isEnabled()) return invariants();
+        if (!measured_input(window_)->isEnabled()) return invariants();
         const QString reading = texts_.reading(full_scale_in_chosen_unit());
         note("fill in the form with reading '" + reading + "'");
-        window_.measured_input->setText(reading);
-        if (window_.reference_input->isEnabled()) window_.reference_input->setText(texts_.reference(reading));
-        window_.temperature_input->setText(QString::number(15 + texts_.below(20)));
-        if (window_.frequency_input->isVisible())
-            window_.frequency_input->setText(QString::number(40 + texts_.below(20000)));
+        measured_input(window_)->setText(reading);
+        if (reference_input(window_)->isEnabled())
+            reference_input(window_)->setText(texts_.reference(reading));
+        temperature_input(window_)->setText(QString::number(15 + texts_.below(20)));
+        if (frequency_input(window_)->isVisible())
+            frequency_input(window_)->setText(QString::number(40 + texts_.below(20000)));
         return invariants();
     }
 
     std::optional<double> full_scale_in_chosen_unit() const {
         const dmm::InstrumentProfile* profile = window_.current_profile();
         if (profile == nullptr) return std::nullopt;
-        const std::string function = bytes_of(window_.function_combo->currentText());
+        const std::string function = bytes_of(function_combo(window_)->currentText());
         const auto* ranges = profile->all_specifications.find(function);
         const auto* units = profile->unit_options.find(function);
         if (ranges == nullptr || units == nullptr) return std::nullopt;
-        const dmm::RangeSpecification* range = ranges->find(bytes_of(window_.range_combo->currentText()));
-        const double* factor = units->find(bytes_of(window_.input_unit_combo->currentText()));
+        const dmm::RangeSpecification* range = ranges->find(bytes_of(range_combo(window_)->currentText()));
+        const double* factor = units->find(bytes_of(input_unit_combo(window_)->currentText()));
         if (range == nullptr || factor == nullptr) return std::nullopt;
         if (range->range_value) return *range->range_value / *factor;
         if (range->frequency_max_hz) return *range->frequency_max_hz / *factor;
@@ -355,11 +356,11 @@ class Monkey {
     }
 
     QString press_the_button() {
-        if (!window_.calculate_button->isEnabled()) return invariants();
-        note("press '" + window_.calculate_button->text() + "' with reference '" +
-             window_.reference_input->text() + "', reading '" + window_.measured_input->text() +
-             "', temperature '" + window_.temperature_input->text() + "', frequency '" +
-             window_.frequency_input->text() + "'");
+        if (!calculate_button(window_)->isEnabled()) return invariants();
+        note("press '" + calculate_button(window_)->text() + "' with reference '" +
+             reference_input(window_)->text() + "', reading '" + measured_input(window_)->text() +
+             "', temperature '" + temperature_input(window_)->text() + "', frequency '" +
+             frequency_input(window_)->text() + "'");
 
         // What the calculator makes of exactly what the window shows.
         std::optional<dmm::ResultTexts> expected;
@@ -378,7 +379,7 @@ class Monkey {
 
         const WindowSnapshot before = snapshot(window_);
         const std::optional<MessageBoxSeen> box =
-            answering_message_boxes([&] { QTest::mouseClick(window_.calculate_button, Qt::LeftButton); });
+            answering_message_boxes([&] { QTest::mouseClick(calculate_button(window_), Qt::LeftButton); });
         if (!expected) {
             ++verifications_refused_;
             if (!box) return "no message box for the refused input: " + refusal;
@@ -391,13 +392,13 @@ class Monkey {
         ++verifications_shown_;
         if (box) return "message box '" + box->title + "': '" + box->text + "' for an accepted input";
         const QStringList shown = {
-            window_.status_label->text(),           window_.status_label->objectName(),
-            window_.minimum_label->text(),          window_.maximum_label->text(),
-            window_.total_error_label->text(),      window_.difference_label->text(),
-            window_.frequency_band_label->text(),   window_.reading_error_label->text(),
-            window_.range_error_label->text(),      window_.temp_reading_error_label->text(),
-            window_.temp_range_error_label->text(), window_.additional_error_label->text(),
-            window_.temp_deviation_label->text(),   window_.warning_label->text()};
+            status_label(window_)->text(),           status_label(window_)->objectName(),
+            minimum_label(window_)->text(),          maximum_label(window_)->text(),
+            total_error_label(window_)->text(),      difference_label(window_)->text(),
+            frequency_band_label(window_)->text(),   reading_error_label(window_)->text(),
+            range_error_label(window_)->text(),      temp_reading_error_label(window_)->text(),
+            temp_range_error_label(window_)->text(), additional_error_label(window_)->text(),
+            temp_deviation_label(window_)->text(),   warning_label(window_)->text()};
         const QStringList wanted = {text_of(expected->status),
                                     expected_object_name,
                                     text_of(expected->minimum),
@@ -431,8 +432,8 @@ class Monkey {
         if (!qt_complaints.isEmpty()) return "Qt complained: " + qt_complaints.join("\n");
         if (QApplication::activeModalWidget() != nullptr) return "a modal window stayed open";
 
-        const QString status_name = window_.status_label->objectName();
-        const QString status = window_.status_label->text();
+        const QString status_name = status_label(window_)->objectName();
+        const QString status = status_label(window_)->text();
         static const QStringList kWaitingTexts = {"SELECT AN INSTRUMENT", "WAITING FOR CALCULATION"};
         bool result_shown = false;
         if (status_name == "PassResult") {
@@ -452,32 +453,32 @@ class Monkey {
         // Either every value shows the dash or none does, and each shown value has its format.
         const auto value_problem = [](const QString& text) { return dmm::value_text_defect(bytes_of(text)); };
         const std::vector<std::pair<const QLabel*, std::function<std::string(const QString&)>>> values = {
-            {window_.minimum_label, value_problem},
-            {window_.maximum_label, value_problem},
-            {window_.reading_error_label, value_problem},
-            {window_.range_error_label, value_problem},
-            {window_.temp_reading_error_label, value_problem},
-            {window_.temp_range_error_label, value_problem},
-            {window_.additional_error_label, value_problem},
-            {window_.total_error_label,
+            {minimum_label(window_), value_problem},
+            {maximum_label(window_), value_problem},
+            {reading_error_label(window_), value_problem},
+            {range_error_label(window_), value_problem},
+            {temp_reading_error_label(window_), value_problem},
+            {temp_range_error_label(window_), value_problem},
+            {additional_error_label(window_), value_problem},
+            {total_error_label(window_),
              [&](const QString& text) {
                  return text.startsWith("± ") ? value_problem(text.mid(2)) : std::string("no '± '");
              }},
-            {window_.difference_label,
+            {difference_label(window_),
              [&](const QString& text) {
                  return text == "Not applicable (no reference)" ? std::string() : value_problem(text);
              }},
-            {window_.frequency_band_label,
+            {frequency_band_label(window_),
              [this](const QString& text) {
                  return text == "Not applicable" || band_labels_.contains(text) ? std::string()
                                                                                 : "not a band";
              }},
-            {window_.temp_deviation_label,
+            {temp_deviation_label(window_),
              [](const QString& text) {
                  static const QRegularExpression kKelvins("^[0-9]+\\.[0-9]{3} K$");
                  return kKelvins.match(text).hasMatch() ? std::string() : "not a deviation in K";
              }},
-            {window_.warning_label,
+            {warning_label(window_),
              [](const QString& text) {
                  if (text == "No additional warnings.") return std::string();
                  for (const QString& line : text.split('\n')) {
@@ -503,49 +504,49 @@ class Monkey {
         if (window_.current_instrument_key().has_value() != instrument_current)
             return "an instrument key without a registered profile";
         if (!instrument_current) {
-            if (window_.function_combo->count() + window_.range_combo->count() +
-                    window_.input_unit_combo->count() !=
+            if (function_combo(window_)->count() + range_combo(window_)->count() +
+                    input_unit_combo(window_)->count() !=
                 0)
                 return "lists filled without an instrument";
         } else {
-            const QString function = window_.function_combo->currentText();
+            const QString function = function_combo(window_)->currentText();
             const std::string function_key = bytes_of(function);
-            if (item_texts(window_.function_combo) != keys_of(profile->all_specifications))
-                return "function list " + item_texts(window_.function_combo).join(";");
+            if (item_texts(function_combo(window_)) != keys_of(profile->all_specifications))
+                return "function list " + item_texts(function_combo(window_)).join(";");
             const auto* ranges = profile->all_specifications.find(function_key);
             const auto* units = profile->unit_options.find(function_key);
             if (ranges == nullptr || units == nullptr)
                 return "current function '" + function + "' is not offered";
-            if (item_texts(window_.range_combo) != keys_of(*ranges))
-                return "range list " + item_texts(window_.range_combo).join(";") + " for " + function;
-            if (item_texts(window_.input_unit_combo) != keys_of(*units))
-                return "unit list " + item_texts(window_.input_unit_combo).join(";") + " for " + function;
-            for (const QComboBox* list : {static_cast<QComboBox*>(window_.function_combo),
-                                          static_cast<QComboBox*>(window_.range_combo),
-                                          static_cast<QComboBox*>(window_.input_unit_combo)}) {
+            if (item_texts(range_combo(window_)) != keys_of(*ranges))
+                return "range list " + item_texts(range_combo(window_)).join(";") + " for " + function;
+            if (item_texts(input_unit_combo(window_)) != keys_of(*units))
+                return "unit list " + item_texts(input_unit_combo(window_)).join(";") + " for " + function;
+            for (const QComboBox* list : {static_cast<QComboBox*>(function_combo(window_)),
+                                          static_cast<QComboBox*>(range_combo(window_)),
+                                          static_cast<QComboBox*>(input_unit_combo(window_))}) {
                 if (list->currentIndex() < 0) return "a list without a current item";
             }
             const bool ac = function == "AC Voltage" || function == "AC Current";
-            if (window_.crest_factor_checkbox->isHidden() == ac)
+            if (crest_factor_checkbox(window_)->isHidden() == ac)
                 return "crest-factor box shown off AC or hidden on AC";
-            if (!ac && window_.crest_factor_checkbox->isChecked()) return "crest-factor box ticked off AC";
+            if (!ac && crest_factor_checkbox(window_)->isChecked()) return "crest-factor box ticked off AC";
             const bool frequency = profile->function_information.at(function_key).requires_frequency;
-            if (window_.frequency_input->isHidden() == frequency ||
-                window_.frequency_label->isHidden() == frequency)
+            if (frequency_input(window_)->isHidden() == frequency ||
+                frequency_label(window_)->isHidden() == frequency)
                 return "frequency row shown or hidden against the function";
         }
 
         // The measurement controls are usable exactly when an instrument is current; the reference
         // field also needs the accuracy-only box clear.
-        for (const QWidget* control : window_.measurement_controls) {
-            const bool wanted = control == window_.reference_input
-                                    ? instrument_current && !window_.accuracy_only_checkbox->isChecked()
+        for (const QWidget* control : window_.enabled_with_instrument()) {
+            const bool wanted = control == reference_input(window_)
+                                    ? instrument_current && !accuracy_only_checkbox(window_)->isChecked()
                                     : instrument_current;
             if (control->isEnabled() != wanted)
                 return QString("%1 is %2")
                     .arg(control->metaObject()->className(), wanted ? "disabled" : "enabled");
         }
-        if (!window_.instrument_combo->isEnabled()) return "the instrument list is disabled";
+        if (!instrument_combo(window_)->isEnabled()) return "the instrument list is disabled";
         return {};
     }
 

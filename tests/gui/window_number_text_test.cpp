@@ -26,24 +26,24 @@ class WindowNumberTextTest : public QObject {
 void WindowNumberTextTest::a_long_pasted_number_is_read_whole() {
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(choose(window->range_combo, "4 V"));
-    QVERIFY(choose(window->input_unit_combo, "V"));
+    QVERIFY(choose(range_combo(*window), "4 V"));
+    QVERIFY(choose(input_unit_combo(*window), "V"));
     const QString typed = "1.5" + QString(40000, '0') + "e-3";
 
-    window->measured_input->setFocus();
+    measured_input(*window)->setFocus();
     QGuiApplication::clipboard()->setText(typed);
-    QTest::keySequence(window->measured_input, QKeySequence::Paste);
-    QCOMPARE(window->measured_input->text().size(), typed.size());
-    window->reference_input->setText(typed);
+    QTest::keySequence(measured_input(*window), QKeySequence::Paste);
+    QCOMPARE(measured_input(*window)->text().size(), typed.size());
+    reference_input(*window)->setText(typed);
 
-    QVERIFY(!capture_message_box([&] { QTest::mouseClick(window->calculate_button, Qt::LeftButton); }));
+    QVERIFY(!capture_message_box([&] { QTest::mouseClick(calculate_button(*window), Qt::LeftButton); }));
     const dmm::AccuracyResult expected =
         dmm::verify_measurement({"KV7140", "DC Voltage", "4 V", "V"},
                                 {.reference = typed.toStdString(), .reading = typed.toStdString()});
     QCOMPARE(expected.minimum_value, 0.0015 - expected.total_error);
-    QCOMPARE(window->minimum_label->text(),
+    QCOMPARE(minimum_label(*window)->text(),
              QString::fromStdString(dmm::format_value(expected.minimum_value, "V")));
-    QCOMPARE(window->difference_label->text(), QStringLiteral("+0.000000 mV"));
+    QCOMPARE(difference_label(*window)->text(), QStringLiteral("+0.000000 mV"));
 }
 
 void WindowNumberTextTest::numbers_have_a_decimal_point_under_a_german_locale() {
@@ -51,16 +51,16 @@ void WindowNumberTextTest::numbers_have_a_decimal_point_under_a_german_locale() 
     QCOMPARE(QString::fromStdString(german.failure), QString());
     const auto window = open_window("KV7140");
     QVERIFY(window);
-    QVERIFY(choose(window->range_combo, "400 mV"));
-    window->measured_input->setText("99,9665");
-    window->temperature_input->setText("31,5");
-    QVERIFY(!capture_message_box([&] { QTest::mouseClick(window->calculate_button, Qt::LeftButton); }));
-    QCOMPARE(window->maximum_label->text().contains(','), false);
-    QVERIFY(window->warning_label->text().contains("applied for 3.5 K outside the 18-28 °C interval"));
+    QVERIFY(choose(range_combo(*window), "400 mV"));
+    measured_input(*window)->setText("99,9665");
+    temperature_input(*window)->setText("31,5");
+    QVERIFY(!capture_message_box([&] { QTest::mouseClick(calculate_button(*window), Qt::LeftButton); }));
+    QCOMPARE(maximum_label(*window)->text().contains(','), false);
+    QVERIFY(warning_label(*window)->text().contains("applied for 3.5 K outside the 18-28 °C interval"));
 
-    window->measured_input->setText("500");
+    measured_input(*window)->setText("500");
     const std::optional<MessageBoxSeen> box =
-        capture_message_box([&] { QTest::mouseClick(window->calculate_button, Qt::LeftButton); });
+        capture_message_box([&] { QTest::mouseClick(calculate_button(*window), Qt::LeftButton); });
     QVERIFY(box);
     QCOMPARE(box->text, QStringLiteral("The Norvik KV7140 reading exceeds the selected range of 0.4 V."));
 }

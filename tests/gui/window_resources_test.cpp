@@ -218,7 +218,7 @@ void WindowResourcesTest::starts_silently_without_resource_files() {
     QVERIFY(QApplication::windowIcon().isNull());
     QVERIFY(window->windowIcon().isNull());
     // Without a style sheet the widgets still bear their names for one.
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("WaitingResult"));
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("WaitingResult"));
 }
 
 void WindowResourcesTest::style_sheet_goes_to_application_and_window() {
@@ -231,7 +231,7 @@ void WindowResourcesTest::style_sheet_goes_to_application_and_window() {
 
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(text));
     QCOMPARE(window->styleSheet(), QString::fromUtf8(text));
-    QCOMPARE(window->header_title->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    QCOMPARE(header_title(*window)->palette().color(QPalette::WindowText), QColor(1, 2, 3));
     QVERIFY(QApplication::windowIcon().isNull());
 }
 
@@ -241,7 +241,7 @@ void WindowResourcesTest::malformed_utf8_is_decoded_leniently() {
     auto window = open_window();
     QVERIFY(window);
     QVERIFY(window->styleSheet().contains(QChar(0xfffd)));
-    QCOMPARE(window->header_title->palette().color(QPalette::WindowText), QColor(4, 5, 6));
+    QCOMPARE(header_title(*window)->palette().color(QPalette::WindowText), QColor(4, 5, 6));
 }
 
 void WindowResourcesTest::icon_is_used_when_present() {
@@ -310,13 +310,13 @@ void WindowResourcesTest::shipped_style_sheet_parses_and_reads_well() {
     auto window = open_window(QStringLiteral("KV7140"));
     QVERIFY(window);
     QCOMPARE(window->styleSheet(), style_sheet);
-    window->status_label->setText(text);
+    status_label(*window)->setText(text);
     window->set_status_style(state);
-    const QImage banner = window->status_label->grab().toImage();
+    const QImage banner = status_label(*window)->grab().toImage();
 
     // The banner's fill, read inside its top padding, against the text colour.
     const QColor background = banner.pixelColor(banner.width() / 2, banner.height() / 6);
-    const QColor foreground = window->status_label->palette().color(QPalette::WindowText);
+    const QColor foreground = status_label(*window)->palette().color(QPalette::WindowText);
     QVERIFY2(contrast_ratio(background, foreground) >= 4.5,
              qPrintable(QStringLiteral("%1 on %2").arg(foreground.name(), background.name())));
     if (state == "PassResult")
@@ -325,8 +325,8 @@ void WindowResourcesTest::shipped_style_sheet_parses_and_reads_well() {
         QVERIFY(background.red() > background.green() && background.red() > background.blue());
 
     // The style sheet leaves the pop-up rows to the window's own delegate.
-    for (auto* combo :
-         {window->instrument_combo, window->function_combo, window->range_combo, window->input_unit_combo}) {
+    for (auto* combo : {instrument_combo(*window), function_combo(*window), range_combo(*window),
+                        input_unit_combo(*window)}) {
         QVERIFY(qobject_cast<dmm::BlueSeparatorDelegate*>(combo->view()->itemDelegate()) != nullptr);
     }
 }
@@ -350,18 +350,18 @@ void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_wi
     auto window = open_window();
     QVERIFY(window);
     mark(*window);
-    QVERIFY(choose(window->instrument_combo, "Norvik KV7140"));
-    QVERIFY(choose(window->function_combo, "DC Voltage"));
-    QVERIFY(choose(window->range_combo, "4 V"));
-    QVERIFY(choose(window->input_unit_combo, "V"));
-    window->measured_input->setText("1.5");
+    QVERIFY(choose(instrument_combo(*window), "Norvik KV7140"));
+    QVERIFY(choose(function_combo(*window), "DC Voltage"));
+    QVERIFY(choose(range_combo(*window), "4 V"));
+    QVERIFY(choose(input_unit_combo(*window), "V"));
+    measured_input(*window)->setText("1.5");
     for (const char* reference : {"1.5002", "1.5004"}) {
-        window->reference_input->setText(reference);
-        window->calculate_button->click();
+        reference_input(*window)->setText(reference);
+        calculate_button(*window)->click();
         mark(*window);
     }
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("FailResult"));
-    window->measured_input->clear();
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("FailResult"));
+    measured_input(*window)->clear();
     bool box_seen = false;
     QTimer poll;
     poll.setInterval(10);
@@ -374,7 +374,7 @@ void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_wi
         box->done(QMessageBox::Ok);
     });
     poll.start();
-    window->calculate_button->click();
+    calculate_button(*window)->click();
     QVERIFY(box_seen);
 
     // The worksheet window: as opened, with refused header fields, with a cell's editors open, and
@@ -562,7 +562,7 @@ void WindowResourcesTest::refused_style_sheet_is_applied_nowhere_and_says_why() 
     QVERIFY(window);
     QCOMPARE(qApp->styleSheet(), QString());
     QCOMPARE(window->styleSheet(), QString());
-    QVERIFY(window->header_title->palette().color(QPalette::WindowText) != QColor(7, 8, 9));
+    QVERIFY(header_title(*window)->palette().color(QPalette::WindowText) != QColor(7, 8, 9));
 }
 
 int main(int argc, char* argv[]) {

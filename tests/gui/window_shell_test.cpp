@@ -14,16 +14,16 @@ namespace {
 const QString kDash = QStringLiteral("—");
 
 QList<QLabel*> value_labels(const AccuracyCalculatorWindow& window) {
-    return {window.minimum_label,          window.maximum_label,
-            window.total_error_label,      window.difference_label,
-            window.frequency_band_label,   window.reading_error_label,
-            window.range_error_label,      window.temp_reading_error_label,
-            window.temp_range_error_label, window.additional_error_label,
-            window.temp_deviation_label};
+    return {minimum_label(window),          maximum_label(window),
+            total_error_label(window),      difference_label(window),
+            frequency_band_label(window),   reading_error_label(window),
+            range_error_label(window),      temp_reading_error_label(window),
+            temp_range_error_label(window), additional_error_label(window),
+            temp_deviation_label(window)};
 }
 
 QFormLayout* input_form(const AccuracyCalculatorWindow& window) {
-    return window.input_panel->findChild<QFormLayout*>();
+    return input_panel(window)->findChild<QFormLayout*>();
 }
 
 QString label_text_of_row(QFormLayout* form, int row) {
@@ -58,77 +58,78 @@ void WindowShellTest::opens_in_the_state_without_an_instrument() {
     QVERIFY(window);
 
     QCOMPARE(window->windowTitle(), QStringLiteral("Norvik DMM Measurement Verification"));
-    QCOMPARE(window->header_title->text(), QStringLiteral("Norvik DMM ACCURACY CALCULATOR"));
-    QCOMPARE(window->header_subtitle->text(),
+    QCOMPARE(header_title(*window)->text(), QStringLiteral("Norvik DMM ACCURACY CALCULATOR"));
+    QCOMPARE(header_subtitle(*window)->text(),
              QStringLiteral("Select an instrument to begin measurement verification"));
-    QVERIFY(!window->header_title->wordWrap());
-    QVERIFY(!window->header_subtitle->wordWrap());
+    QVERIFY(!header_title(*window)->wordWrap());
+    QVERIFY(!header_subtitle(*window)->wordWrap());
 
-    QCOMPARE(window->instrument_combo->currentIndex(), -1);
-    QCOMPARE(window->instrument_combo->placeholderText(), QStringLiteral("Select instrument..."));
-    QVERIFY(window->instrument_combo->isEnabled());
-    QCOMPARE(window->function_combo->count(), 0);
-    QCOMPARE(window->range_combo->count(), 0);
-    QCOMPARE(window->input_unit_combo->count(), 0);
+    QCOMPARE(instrument_combo(*window)->currentIndex(), -1);
+    QCOMPARE(instrument_combo(*window)->placeholderText(), QStringLiteral("Select instrument..."));
+    QVERIFY(instrument_combo(*window)->isEnabled());
+    QCOMPARE(function_combo(*window)->count(), 0);
+    QCOMPARE(range_combo(*window)->count(), 0);
+    QCOMPARE(input_unit_combo(*window)->count(), 0);
 
-    QCOMPARE(window->reference_input->text(), QString());
-    QCOMPARE(window->reference_input->placeholderText(), QString());
-    QCOMPARE(window->measured_input->text(), QString());
-    QCOMPARE(window->measured_input->placeholderText(), QString());
-    QCOMPARE(window->temperature_input->text(), QStringLiteral("23"));
-    QCOMPARE(window->temperature_input->placeholderText(), QStringLiteral("Ambient temperature in °C"));
-    QCOMPARE(window->frequency_input->text(), QStringLiteral("1000"));
-    QCOMPARE(window->frequency_input->placeholderText(), QStringLiteral("Signal frequency in Hz"));
-    QCOMPARE(window->measured_input_label->text(), QStringLiteral("Instrument reading:"));
-    QCOMPARE(window->frequency_label->text(), QStringLiteral("Signal frequency (Hz):"));
-    QCOMPARE(window->accuracy_only_checkbox->text(),
+    QCOMPARE(reference_input(*window)->text(), QString());
+    QCOMPARE(reference_input(*window)->placeholderText(), QString());
+    QCOMPARE(measured_input(*window)->text(), QString());
+    QCOMPARE(measured_input(*window)->placeholderText(), QString());
+    QCOMPARE(temperature_input(*window)->text(), QStringLiteral("23"));
+    QCOMPARE(temperature_input(*window)->placeholderText(), QStringLiteral("Ambient temperature in °C"));
+    QCOMPARE(frequency_input(*window)->text(), QStringLiteral("1000"));
+    QCOMPARE(frequency_input(*window)->placeholderText(), QStringLiteral("Signal frequency in Hz"));
+    QCOMPARE(measured_input_label(*window)->text(), QStringLiteral("Instrument reading:"));
+    QCOMPARE(frequency_label(*window)->text(), QStringLiteral("Signal frequency (Hz):"));
+    QCOMPARE(accuracy_only_checkbox(*window)->text(),
              QStringLiteral("Calculate accuracy only (no physical instrument required)"));
-    QCOMPARE(window->crest_factor_checkbox->text(),
+    QCOMPARE(crest_factor_checkbox(*window)->text(),
              QStringLiteral("Apply additional 0.5% crest-factor uncertainty"));
-    QVERIFY(!window->accuracy_only_checkbox->isChecked());
-    QVERIFY(!window->crest_factor_checkbox->isChecked());
-    QCOMPARE(window->calculate_button->text(), QStringLiteral("VERIFY / CALCULATE"));
+    QVERIFY(!accuracy_only_checkbox(*window)->isChecked());
+    QVERIFY(!crest_factor_checkbox(*window)->isChecked());
+    QCOMPARE(calculate_button(*window)->text(), QStringLiteral("VERIFY / CALCULATE"));
 
     // No function has hidden the frequency row or the crest-factor box yet.
-    QVERIFY(!window->frequency_label->isHidden());
-    QVERIFY(!window->frequency_input->isHidden());
-    QVERIFY(!window->crest_factor_checkbox->isHidden());
+    QVERIFY(!frequency_label(*window)->isHidden());
+    QVERIFY(!frequency_input(*window)->isHidden());
+    QVERIFY(!crest_factor_checkbox(*window)->isHidden());
 
     const std::vector<QWidget*> expected_controls{
-        window->accuracy_only_checkbox, window->function_combo,  window->range_combo,
-        window->input_unit_combo,       window->reference_input, window->measured_input,
-        window->temperature_input,      window->frequency_input, window->crest_factor_checkbox,
-        window->calculate_button};
-    QCOMPARE(window->measurement_controls, expected_controls);
-    for (QWidget* control : window->measurement_controls) QVERIFY(!control->isEnabled());
+        accuracy_only_checkbox(*window), function_combo(*window),  range_combo(*window),
+        input_unit_combo(*window),       reference_input(*window), measured_input(*window),
+        temperature_input(*window),      frequency_input(*window), crest_factor_checkbox(*window),
+        calculate_button(*window)};
+    QCOMPARE(window->enabled_with_instrument(), expected_controls);
+    for (QWidget* control : window->enabled_with_instrument()) QVERIFY(!control->isEnabled());
 
-    QCOMPARE(window->status_label->text(), QStringLiteral("SELECT AN INSTRUMENT"));
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("WaitingResult"));
-    QVERIFY(window->status_label->wordWrap());
-    QCOMPARE(window->status_label->alignment(), Qt::AlignCenter);
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("SELECT AN INSTRUMENT"));
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("WaitingResult"));
+    QVERIFY(status_label(*window)->wordWrap());
+    QCOMPARE(status_label(*window)->alignment(), Qt::AlignCenter);
     for (QLabel* label : value_labels(*window)) {
         QCOMPARE(label->text(), kDash);
         QVERIFY(label->wordWrap());
         QCOMPARE(label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     }
-    QCOMPARE(window->warning_label->text(), kDash);
-    QCOMPARE(window->range_information_label->text(), kDash);
-    QCOMPARE(window->unit_information_label->text(),
+    QCOMPARE(warning_label(*window)->text(), kDash);
+    QCOMPARE(range_information_label(*window)->text(), kDash);
+    QCOMPARE(unit_information_label(*window)->text(),
              QStringLiteral("Select KV7140, QMX300 or QMX400 to load its specifications."));
-    QVERIFY(window->unit_information_label->wordWrap());
-    QVERIFY(window->range_information_label->wordWrap());
-    QVERIFY(window->warning_label->wordWrap());
+    QVERIFY(unit_information_label(*window)->wordWrap());
+    QVERIFY(range_information_label(*window)->wordWrap());
+    QVERIFY(warning_label(*window)->wordWrap());
 }
 
 void WindowShellTest::instrument_list_follows_the_registry() {
     auto window = open_window();
     QVERIFY(window);
-    QCOMPARE(item_texts(window->instrument_combo),
+    QCOMPARE(item_texts(instrument_combo(*window)),
              QStringList({"Norvik KV7140", "Norvik QMX300", "Norvik QMX400"}));
     const QStringList keys{"KV7140", "QMX300", "QMX400"};
-    for (int i = 0; i < keys.size(); ++i) QCOMPARE(window->instrument_combo->itemData(i).toString(), keys[i]);
-    QCOMPARE(window->instrument_combo->minimumWidth(), 220);
-    QCOMPARE(window->instrument_combo->maximumWidth(), 340);
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(instrument_combo(*window)->itemData(i).toString(), keys[i]);
+    QCOMPARE(instrument_combo(*window)->minimumWidth(), 220);
+    QCOMPARE(instrument_combo(*window)->maximumWidth(), 340);
 }
 
 void WindowShellTest::object_names_are_exactly_the_style_sheet_hooks() {
@@ -157,18 +158,18 @@ void WindowShellTest::object_names_are_exactly_the_style_sheet_hooks() {
     expected.sort();
     QCOMPARE(names, expected);
 
-    QCOMPARE(window->scroll_area->objectName(), QStringLiteral("ContentScroll"));
-    QCOMPARE(window->scroll_area->widget()->objectName(), QStringLiteral("ContentWidget"));
-    QCOMPARE(window->upper_container->objectName(), QStringLiteral("UpperContainer"));
-    for (QFrame* panel : {window->input_panel, window->result_panel, window->details_panel}) {
+    QCOMPARE(scroll_area(*window)->objectName(), QStringLiteral("ContentScroll"));
+    QCOMPARE(scroll_area(*window)->widget()->objectName(), QStringLiteral("ContentWidget"));
+    QCOMPARE(upper_container(*window)->objectName(), QStringLiteral("UpperContainer"));
+    for (QFrame* panel : {input_panel(*window), result_panel(*window), details_panel(*window)}) {
         QCOMPARE(panel->objectName(), QStringLiteral("Panel"));
     }
     for (QLabel* label : value_labels(*window)) QCOMPARE(label->objectName(), QStringLiteral("ResultValue"));
-    for (const auto& pair : window->detail_widgets) {
+    for (const auto& pair : detail_widgets(*window)) {
         QCOMPARE(pair.name_label->objectName(), QStringLiteral("ValueLabel"));
     }
-    for (auto* combo :
-         {window->instrument_combo, window->function_combo, window->range_combo, window->input_unit_combo}) {
+    for (auto* combo : {instrument_combo(*window), function_combo(*window), range_combo(*window),
+                        input_unit_combo(*window)}) {
         QCOMPARE(combo->view()->objectName(), QStringLiteral("ComboPopupView"));
     }
 }
@@ -193,17 +194,17 @@ void WindowShellTest::input_form_rows() {
                              "Signal frequency (Hz):",
                              "<none>"};
     const QList<QWidget*> fields{
-        window->instrument_combo,     window->function_combo,         window->range_combo,
-        window->input_unit_combo,     window->accuracy_only_checkbox, window->reference_input,
-        window->measured_input,       window->temperature_input,      window->frequency_input,
-        window->crest_factor_checkbox};
+        instrument_combo(*window),     function_combo(*window),         range_combo(*window),
+        input_unit_combo(*window),     accuracy_only_checkbox(*window), reference_input(*window),
+        measured_input(*window),       temperature_input(*window),      frequency_input(*window),
+        crest_factor_checkbox(*window)};
     for (int row = 0; row < 10; ++row) {
         QCOMPARE(label_text_of_row(form, row), labels[row]);
         QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget(), fields[row]);
     }
     // The two labels the cascade rewrites or hides are the window's own members.
-    QCOMPARE(form->itemAt(6, QFormLayout::LabelRole)->widget(), window->measured_input_label);
-    QCOMPARE(form->itemAt(8, QFormLayout::LabelRole)->widget(), window->frequency_label);
+    QCOMPARE(form->itemAt(6, QFormLayout::LabelRole)->widget(), measured_input_label(*window));
+    QCOMPARE(form->itemAt(8, QFormLayout::LabelRole)->widget(), frequency_label(*window));
 }
 
 void WindowShellTest::opening_and_minimum_size() {
@@ -221,13 +222,13 @@ void WindowShellTest::opening_and_minimum_size() {
 void WindowShellTest::opens_with_an_initial_instrument() {
     auto window = open_window(QStringLiteral("QMX400"));
     QVERIFY(window);
-    QCOMPARE(window->instrument_combo->currentText(), QStringLiteral("Norvik QMX400"));
+    QCOMPARE(instrument_combo(*window)->currentText(), QStringLiteral("Norvik QMX400"));
     QCOMPARE(window->current_instrument_key(), std::optional<QString>("QMX400"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Norvik QMX400 Measurement Verification"));
-    QCOMPARE(window->header_title->text(), QStringLiteral("QMX400 ACCURACY CALCULATOR"));
-    QCOMPARE(window->function_combo->currentText(), QStringLiteral("DC Voltage"));
-    QCOMPARE(window->status_label->text(), QStringLiteral("WAITING FOR CALCULATION"));
-    for (QWidget* control : window->measurement_controls) QVERIFY(control->isEnabled());
+    QCOMPARE(header_title(*window)->text(), QStringLiteral("QMX400 ACCURACY CALCULATOR"));
+    QCOMPARE(function_combo(*window)->currentText(), QStringLiteral("DC Voltage"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("WAITING FOR CALCULATION"));
+    for (QWidget* control : window->enabled_with_instrument()) QVERIFY(control->isEnabled());
 }
 
 void WindowShellTest::unknown_initial_instrument_is_refused() {
@@ -260,7 +261,7 @@ void WindowShellTest::reset_results() {
     auto window = open_window(QStringLiteral("KV7140"));
     QVERIFY(window);
     for (QLabel* label : value_labels(*window)) label->setText("1.000000 V");
-    window->warning_label->setText("• a warning");
+    warning_label(*window)->setText("• a warning");
     window->set_status_style("FailResult");
 
     if (waiting_text) {
@@ -269,10 +270,10 @@ void WindowShellTest::reset_results() {
         window->reset_results();
     }
 
-    QCOMPARE(window->status_label->text(), expected_status);
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("WaitingResult"));
+    QCOMPARE(status_label(*window)->text(), expected_status);
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("WaitingResult"));
     for (QLabel* label : value_labels(*window)) QCOMPARE(label->text(), kDash);
-    QCOMPARE(window->warning_label->text(), kDash);
+    QCOMPARE(warning_label(*window)->text(), kDash);
 }
 
 void WindowShellTest::status_style_takes_effect_at_once() {
@@ -282,17 +283,17 @@ void WindowShellTest::status_style_takes_effect_at_once() {
         "QLabel#WaitingResult { color: rgb(10, 20, 30); }"
         "QLabel#PassResult { color: rgb(0, 120, 0); }"
         "QLabel#FailResult { color: rgb(200, 0, 0); }");
-    QCOMPARE(window->status_label->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    QCOMPARE(status_label(*window)->palette().color(QPalette::WindowText), QColor(10, 20, 30));
 
     window->set_status_style("PassResult");
-    QCOMPARE(window->status_label->objectName(), QStringLiteral("PassResult"));
-    QCOMPARE(window->status_label->palette().color(QPalette::WindowText), QColor(0, 120, 0));
+    QCOMPARE(status_label(*window)->objectName(), QStringLiteral("PassResult"));
+    QCOMPARE(status_label(*window)->palette().color(QPalette::WindowText), QColor(0, 120, 0));
 
     window->set_status_style("FailResult");
-    QCOMPARE(window->status_label->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+    QCOMPARE(status_label(*window)->palette().color(QPalette::WindowText), QColor(200, 0, 0));
 
     window->set_status_style("WaitingResult");
-    QCOMPARE(window->status_label->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    QCOMPARE(status_label(*window)->palette().color(QPalette::WindowText), QColor(10, 20, 30));
 }
 
 QTEST_MAIN(WindowShellTest)

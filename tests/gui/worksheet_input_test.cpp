@@ -363,31 +363,31 @@ void WorksheetInputTest::rows_beyond_the_limit_are_not_added() {
 void WorksheetInputTest::add_to_worksheet_keeps_within_what_a_file_holds() {
     auto calculator = open_window("KV7140");
     QVERIFY(calculator);
-    QVERIFY(choose(calculator->function_combo, "DC Voltage"));
-    QVERIFY(choose(calculator->range_combo, "4 V"));
-    calculator->reference_input->setText("1.5");
-    calculator->measured_input->setText(QString(30'000, u'1'));
+    QVERIFY(choose(function_combo(*calculator), "DC Voltage"));
+    QVERIFY(choose(range_combo(*calculator), "4 V"));
+    reference_input(*calculator)->setText("1.5");
+    measured_input(*calculator)->setText(QString(30'000, u'1'));
     QList<BoxSeen> boxes =
-        answer_boxes(QMessageBox::Ok, [&] { calculator->add_to_worksheet_action->trigger(); });
+        answer_boxes(QMessageBox::Ok, [&] { add_to_worksheet_action(*calculator)->trigger(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("the reading cell is longer than 4096 bytes")),
              qPrintable(boxes[0].text));
-    QVERIFY(calculator->worksheet_window.isNull());  // no window opened for nothing
+    QVERIFY(calculator->target_worksheet() == nullptr);  // no window opened for nothing
 
-    calculator->measured_input->setText("1.5001");
-    calculator->temperature_input->setText(QString(5'000, u'2'));
-    boxes = answer_boxes(QMessageBox::Ok, [&] { calculator->add_to_worksheet_action->trigger(); });
+    measured_input(*calculator)->setText("1.5001");
+    temperature_input(*calculator)->setText(QString(5'000, u'2'));
+    boxes = answer_boxes(QMessageBox::Ok, [&] { add_to_worksheet_action(*calculator)->trigger(); });
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("temperature is longer than 4096 bytes")),
              qPrintable(boxes[0].text));
-    QVERIFY(calculator->worksheet_window.isNull());
+    QVERIFY(calculator->target_worksheet() == nullptr);
 
-    calculator->temperature_input->setText("23");
-    boxes = answer_boxes(QMessageBox::Ok, [&] { calculator->add_to_worksheet_action->trigger(); });
+    temperature_input(*calculator)->setText("23");
+    boxes = answer_boxes(QMessageBox::Ok, [&] { add_to_worksheet_action(*calculator)->trigger(); });
     QVERIFY(boxes.isEmpty());
-    QVERIFY(calculator->worksheet_window);
-    QCOMPARE(calculator->worksheet_window->worksheet().rows.size(), size_t(1));
-    discard(calculator->worksheet_window);
+    QVERIFY(calculator->target_worksheet());
+    QCOMPARE(calculator->target_worksheet()->worksheet().rows.size(), size_t(1));
+    discard(calculator->target_worksheet());
 }
 
 void WorksheetInputTest::pasted_lines_leave_a_field_as_it_was() {

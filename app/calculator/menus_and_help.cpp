@@ -1,3 +1,5 @@
+// The menu bar, the keyboard shortcuts and the help texts.
+
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
@@ -34,15 +36,6 @@ void AccuracyCalculatorWindow::create_menus() {
     for (QLineEdit* field : {reference_input, measured_input, temperature_input, frequency_input}) {
         connect(field, &QLineEdit::returnPressed, this, &AccuracyCalculatorWindow::verify_from_keyboard);
     }
-}
-
-void AccuracyCalculatorWindow::verify_from_keyboard() {
-    if (calculate_button->isEnabled()) calculate_button->click();
-}
-
-void AccuracyCalculatorWindow::scroll_result_into_view() {
-    // Side by side the result is beside the inputs; stacked it sits below them, often under the fold.
-    if (!_wide_layout_active.value_or(true)) scroll_area->ensureWidgetVisible(result_panel, 0, 0);
 }
 
 QString AccuracyCalculatorWindow::about_text() {

@@ -1,27 +1,21 @@
+// The calculate button: one verification from the selection and the typed texts to the shown result,
+// with every failure in a message box; and the number texts the window reads and writes.
+
+#include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
 
 #include "app/calculator/accuracy_calculator_window.h"
 #include "app/shell/full_list_combo_box.h"
 #include "app/shell/qt_text.h"
 #include "calculator/number_text.h"
-#include "evaluation/result_texts.h"
 #include "specifications/errors.h"
 #include "text/value_text.h"
 
 namespace dmm {
-namespace {
-
-// The status banner's object name, on which the style sheet selects its look.
-QString status_object_name(Verdict verdict) {
-    static const QString kNames[] = {QStringLiteral("PassResult"), QStringLiteral("FailResult"),
-                                     QStringLiteral("WaitingResult"), QStringLiteral("WaitingResult")};
-    return kNames[static_cast<int>(verdict)];
-}
-
-}  // namespace
 
 void AccuracyCalculatorWindow::verify_measurement() {
     const Selection selection{
@@ -42,7 +36,7 @@ void AccuracyCalculatorWindow::verify_measurement() {
     try {
         AccuracyResult result = verifier(selection, values);
         display_result(result);
-        shown_verification = ShownVerification{selection, values, std::move(result)};
+        shown = ShownVerification{selection, values, std::move(result)};
         copy_result_action->setEnabled(true);
         scroll_result_into_view();
     } catch (const InvalidValueError& error) {
@@ -52,22 +46,19 @@ void AccuracyCalculatorWindow::verify_measurement() {
     }
 }
 
-void AccuracyCalculatorWindow::display_result(const AccuracyResult& result) {
-    const ResultTexts texts = format_result(result);
-    status_label->setText(text_of(texts.status));
-    set_status_style(status_object_name(verdict_of(result)));
-    minimum_label->setText(text_of(texts.minimum));
-    maximum_label->setText(text_of(texts.maximum));
-    total_error_label->setText(text_of(texts.total_error));
-    difference_label->setText(text_of(texts.difference));
-    frequency_band_label->setText(text_of(texts.frequency_band));
-    reading_error_label->setText(text_of(texts.reading_error));
-    range_error_label->setText(text_of(texts.range_error));
-    temp_reading_error_label->setText(text_of(texts.temperature_reading_error));
-    temp_range_error_label->setText(text_of(texts.temperature_range_error));
-    additional_error_label->setText(text_of(texts.additional_error));
-    temp_deviation_label->setText(text_of(texts.temperature_deviation));
-    warning_label->setText(text_of(texts.warnings));
+void AccuracyCalculatorWindow::verify_from_keyboard() {
+    if (calculate_button->isEnabled()) calculate_button->click();
+}
+
+void AccuracyCalculatorWindow::set_verifier(Verifier replacement) { verifier = std::move(replacement); }
+
+const ShownVerification* AccuracyCalculatorWindow::shown_verification() const {
+    return shown ? &*shown : nullptr;
+}
+
+void AccuracyCalculatorWindow::scroll_result_into_view() {
+    // Side by side the result is beside the inputs; stacked it sits below them, often under the fold.
+    if (!_wide_layout_active.value_or(true)) scroll_area->ensureWidgetVisible(result_panel, 0, 0);
 }
 
 double AccuracyCalculatorWindow::parse_number(const QString& text, const QString& field_name) {
