@@ -61,12 +61,12 @@ class CsvRecordExportTest : public QObject {
         QFETCH(bool, decimal_comma);
         QLocale::setDefault(locale);
         WorksheetWindow window(sample_worksheet());
-        QCOMPARE(window.csv_record_choices.delimiter, delimiter);
-        QCOMPARE(window.csv_record_choices.decimal_comma, decimal_comma);
-        QVERIFY(window.csv_record_choices.byte_order_mark);  // µ and ± arrive as themselves
+        QCOMPARE(window.csv_record_choices().delimiter, delimiter);
+        QCOMPARE(window.csv_record_choices().decimal_comma, decimal_comma);
+        QVERIFY(window.csv_record_choices().byte_order_mark);  // µ and ± arrive as themselves
 
         // The dialog shows the choices it was given and hands back what its fields say.
-        CsvRecordDialog dialog(window.csv_record_choices);
+        CsvRecordDialog dialog(window.csv_record_choices());
         QCOMPARE(dialog.choices().delimiter, delimiter);
         QCOMPARE(dialog.decimal_comma_checkbox->isChecked(), decimal_comma);
         dialog.delimiter_combo->setCurrentIndex(2);
@@ -93,7 +93,7 @@ class CsvRecordExportTest : public QObject {
                        [&] { written = window.export_csv_record(); });
         QVERIFY(!written);
         QVERIFY(!QFile::exists(csv_path));
-        QCOMPARE(window.csv_record_choices.delimiter, ',');
+        QCOMPARE(window.csv_record_choices().delimiter, ',');
 
         // A German spreadsheet's choices, then the file's name.
         QStringList seen;
@@ -116,7 +116,7 @@ class CsvRecordExportTest : public QObject {
             [&] { written = window.export_csv_record(); });
         QVERIFY(written);
         QCOMPARE(seen, (QStringList{"dmm::CsvRecordDialog", "QFileDialog"}));
-        QCOMPARE(window.csv_record_choices.delimiter, ';');  // kept for the next export
+        QCOMPARE(window.csv_record_choices().delimiter, ';');  // kept for the next export
 
         const QByteArray csv = contents_of(csv_path);
         const QByteArray saved = contents_of(directory.filePath("run.csv"));
