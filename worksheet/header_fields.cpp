@@ -6,13 +6,6 @@
 
 namespace dmm {
 
-const HeaderField& header_field(std::string WorksheetHeader::*text) {
-    for (const HeaderField& field : kWorksheetHeaderFields) {
-        if (field.text == text) return field;
-    }
-    std::terminate();  // a member without an entry: the table is incomplete
-}
-
 std::optional<std::string> header_field_problem(const WorksheetHeader& header, const HeaderField& field) {
     const std::string& text = header.*field.text;
     if (text.empty()) return std::nullopt;

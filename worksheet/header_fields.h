@@ -23,46 +23,86 @@ enum class HeaderFieldCheck {
 };
 
 struct HeaderField {
-    std::string_view key;  // the file's key, also the WorksheetHeader member's name
-    std::string WorksheetHeader::*text;
-    std::string_view form_label;       // "Serial number:"
-    std::string_view accessible_name;  // how assistive tools name the form's field
-    std::string_view placeholder;      // the form's hint in a blank field
-    std::string_view record_label;     // the html record's label; empty: not among its fields
-    std::string_view value_name;       // how a refused number is named in the sentence
-    bool trimmed;                      // a typed value is kept without the blanks around it
-    HeaderFieldCheck check;
-    int form_column;  // 0: the form's left column, 1: its right one
+    std::string_view key = {};  // the file's key, also the WorksheetHeader member's name
+    std::string WorksheetHeader::*text = nullptr;
+    std::string_view form_label = {};       // "Serial number:"
+    std::string_view accessible_name = {};  // how assistive tools name the form's field
+    std::string_view placeholder = {};      // the form's hint in a blank field
+    std::string_view record_label = {};     // the html record's label; empty: not among its fields
+    bool trimmed = false;                   // a typed value is kept without the blanks around it
+    HeaderFieldCheck check = HeaderFieldCheck::none;
+    std::string_view value_name = {};  // how a refused number is named in the sentence
+    int form_column = 0;               // 0: the form's left column, 1: its right one
 };
 
 inline constexpr std::array<HeaderField, 10> kWorksheetHeaderFields = {{
-    {"instrument", &WorksheetHeader::instrument, "Instrument:", "Instrument", "", "", "", false,
-     HeaderFieldCheck::none, 0},
-    {"serial_number", &WorksheetHeader::serial_number, "Serial number:", "Serial number", "", "Serial number",
-     "", false, HeaderFieldCheck::none, 0},
-    {"calibrator", &WorksheetHeader::calibrator, "Calibrator:", "Calibrator",
-     "e.g. the calibrator's model and serial number", "Calibrator", "", false, HeaderFieldCheck::none, 0},
-    {"uncertainty_source", &WorksheetHeader::uncertainty_source,
-     "Uncertainty source:", "Reference uncertainty source", "e.g. its calibration certificate",
-     "Reference uncertainty from", "", false, HeaderFieldCheck::none, 0},
-    {"technician", &WorksheetHeader::technician, "Technician:", "Technician", "", "Technician", "", false,
-     HeaderFieldCheck::none, 0},
-    {"date", &WorksheetHeader::date, "Date:", "Date", "YYYY-MM-DD", "Date", "", false, HeaderFieldCheck::none,
-     1},
-    {"ambient_temperature", &WorksheetHeader::ambient_temperature,
-     "Ambient (°C):", "Ambient temperature in degrees Celsius", "the instrument's nominal temperature",
-     "Ambient temperature (°C)", "Ambient temperature", true, HeaderFieldCheck::number, 1},
-    {"decision_rule", &WorksheetHeader::decision_rule, "Decision rule:", "Decision rule", "simple", "", "",
-     true, HeaderFieldCheck::decisions, 1},
-    {"statement", &WorksheetHeader::statement, "Statement:", "Statement", "", "", "", false,
-     HeaderFieldCheck::decisions, 1},
-    {"in_tolerance_probability", &WorksheetHeader::in_tolerance_probability,
-     "In-tolerance probability:", "In-tolerance probability", "optional, e.g. 0.95",
-     "In-tolerance probability", "", true, HeaderFieldCheck::decisions, 1},
+    {.key = "instrument",
+     .text = &WorksheetHeader::instrument,
+     .form_label = "Instrument:",
+     .accessible_name = "Instrument"},
+    {.key = "serial_number",
+     .text = &WorksheetHeader::serial_number,
+     .form_label = "Serial number:",
+     .accessible_name = "Serial number",
+     .record_label = "Serial number"},
+    {.key = "calibrator",
+     .text = &WorksheetHeader::calibrator,
+     .form_label = "Calibrator:",
+     .accessible_name = "Calibrator",
+     .placeholder = "e.g. the calibrator's model and serial number",
+     .record_label = "Calibrator"},
+    {.key = "uncertainty_source",
+     .text = &WorksheetHeader::uncertainty_source,
+     .form_label = "Uncertainty source:",
+     .accessible_name = "Reference uncertainty source",
+     .placeholder = "e.g. its calibration certificate",
+     .record_label = "Reference uncertainty from"},
+    {.key = "technician",
+     .text = &WorksheetHeader::technician,
+     .form_label = "Technician:",
+     .accessible_name = "Technician",
+     .record_label = "Technician"},
+    {.key = "date",
+     .text = &WorksheetHeader::date,
+     .form_label = "Date:",
+     .accessible_name = "Date",
+     .placeholder = "YYYY-MM-DD",
+     .record_label = "Date",
+     .form_column = 1},
+    {.key = "ambient_temperature",
+     .text = &WorksheetHeader::ambient_temperature,
+     .form_label = "Ambient (°C):",
+     .accessible_name = "Ambient temperature in degrees Celsius",
+     .placeholder = "the instrument's nominal temperature",
+     .record_label = "Ambient temperature (°C)",
+     .trimmed = true,
+     .check = HeaderFieldCheck::number,
+     .value_name = "Ambient temperature",
+     .form_column = 1},
+    {.key = "decision_rule",
+     .text = &WorksheetHeader::decision_rule,
+     .form_label = "Decision rule:",
+     .accessible_name = "Decision rule",
+     .placeholder = "simple",
+     .trimmed = true,
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
+    {.key = "statement",
+     .text = &WorksheetHeader::statement,
+     .form_label = "Statement:",
+     .accessible_name = "Statement",
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
+    {.key = "in_tolerance_probability",
+     .text = &WorksheetHeader::in_tolerance_probability,
+     .form_label = "In-tolerance probability:",
+     .accessible_name = "In-tolerance probability",
+     .placeholder = "optional, e.g. 0.95",
+     .record_label = "In-tolerance probability",
+     .trimmed = true,
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
 }};
-
-// The entry whose member is text; every WorksheetHeader member has one.
-const HeaderField& header_field(std::string WorksheetHeader::*text);
 
 // The sentence refusing the header's value of the field, or none. Each field is checked on its own, so
 // that the refused one can be named and marked.

@@ -68,10 +68,10 @@ class CsvRecordExportTest : public QObject {
         // The dialog shows the choices it was given and hands back what its fields say.
         CsvRecordDialog dialog(window.csv_record_choices());
         QCOMPARE(dialog.choices().delimiter, delimiter);
-        QCOMPARE(dialog.decimal_comma_checkbox->isChecked(), decimal_comma);
-        dialog.delimiter_combo->setCurrentIndex(2);
-        dialog.decimal_comma_checkbox->setChecked(!decimal_comma);
-        dialog.byte_order_mark_checkbox->setChecked(false);
+        QCOMPARE(widget_named<QCheckBox>(dialog, "CsvDecimalComma")->isChecked(), decimal_comma);
+        widget_named<QComboBox>(dialog, "CsvDelimiter")->setCurrentIndex(2);
+        widget_named<QCheckBox>(dialog, "CsvDecimalComma")->setChecked(!decimal_comma);
+        widget_named<QCheckBox>(dialog, "CsvByteOrderMark")->setChecked(false);
         const RecordSettings chosen = dialog.choices();
         QCOMPARE(chosen.format, OutputFormat::csv);
         QCOMPARE(chosen.delimiter, '\t');
@@ -101,10 +101,11 @@ class CsvRecordExportTest : public QObject {
             [&](QDialog* dialog) {
                 seen << dialog->metaObject()->className();
                 if (auto* choices = qobject_cast<CsvRecordDialog*>(dialog)) {
-                    choices->delimiter_combo->setCurrentIndex(
-                        choices->delimiter_combo->findData(QChar(u';')));
-                    choices->decimal_comma_checkbox->setChecked(true);
-                    choices->byte_order_mark_checkbox->setChecked(true);
+                    widget_named<QComboBox>(*choices, "CsvDelimiter")
+                        ->setCurrentIndex(
+                            widget_named<QComboBox>(*choices, "CsvDelimiter")->findData(QChar(u';')));
+                    widget_named<QCheckBox>(*choices, "CsvDecimalComma")->setChecked(true);
+                    widget_named<QCheckBox>(*choices, "CsvByteOrderMark")->setChecked(true);
                     choices->accept();
                 } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
                     files->selectFile(csv_path);

@@ -188,15 +188,16 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
     QVERIFY2(window->windowTitle().contains(QStringLiteral("KV7140")) &&
                  !window->windowTitle().contains(QStringLiteral("kv7140")),
              qPrintable(window->windowTitle()));
+    QComboBox* statement_combo = widget_called<QComboBox>(*window, "Statement");
     SelectionDelegate delegate(model_of(*window));
     QVERIFY(delegate.choices(model_of(*window)->index(0, WorksheetModel::function_column))
                 .contains("DC Voltage"));
 
     if (shown.isEmpty()) {
         // Refused as dmm-verify refuses it: every row an error, the field marked, the text kept.
-        QCOMPARE(widget_called<QComboBox>(*window, "Statement")->currentText(), statement);
+        QCOMPARE(statement_combo->currentText(), statement);
         QVERIFY(window->header_problem());
-        QVERIFY(widget_called<QComboBox>(*window, "Statement")->property("invalid").toBool());
+        QVERIFY(statement_combo->property("invalid").toBool());
         for (int row = 0; row < 3; ++row)
             QCOMPARE(model_of(*window)
                          ->index(row, WorksheetModel::decision_column)
@@ -204,7 +205,7 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
                          .toInt(),
                      int(RowStatus::error));
     } else {
-        QCOMPARE(widget_called<QComboBox>(*window, "Statement")->currentText(), shown);
+        QCOMPARE(statement_combo->currentText(), shown);
         QVERIFY(!window->header_problem());
         const bool non_binary = shown == QStringLiteral("non-binary");
         QCOMPARE(decision_of(*model_of(*window), 1),
@@ -223,16 +224,15 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
     // Choosing the other statement is a change; choosing back keeps the chosen text.
     if (!shown.isEmpty()) {
         const QString other = shown == QStringLiteral("binary") ? "non-binary" : "binary";
-        widget_called<QComboBox>(*window, "Statement")->setCurrentText(other);
+        statement_combo->setCurrentText(other);
         window->apply_header_fields();
         QVERIFY(window->is_modified());
         QCOMPARE(window->worksheet().header.statement, other.toStdString());
     } else {
-        widget_called<QComboBox>(*window, "Statement")->setCurrentText("non-binary");
+        statement_combo->setCurrentText("non-binary");
         window->apply_header_fields();
         QVERIFY(!window->header_problem());
-        QCOMPARE(widget_called<QComboBox>(*window, "Statement")->count(),
-                 2);  // the refused text is no longer offered
+        QCOMPARE(statement_combo->count(), 2);  // the refused text is no longer offered
         QCOMPARE(decision_of(*model_of(*window), 1), QStringLiteral("CONDITIONAL PASS"));
     }
     discard(window);
@@ -316,11 +316,12 @@ void WorksheetInputTest::typing_keeps_within_what_a_file_holds() {
         }
     }
     // Up to the limit a field takes every byte; one more is refused.
-    widget_called<QLineEdit>(window, "Technician")->setFocus();
-    widget_called<QLineEdit>(window, "Technician")->setText(QString(4'095, u'x'));
-    widget_called<QLineEdit>(window, "Technician")->end(false);
-    QTest::keyClicks(widget_called<QLineEdit>(window, "Technician"), "yz");
-    QCOMPARE(widget_called<QLineEdit>(window, "Technician")->text().size(), 4'096);
+    QLineEdit* technician = widget_called<QLineEdit>(window, "Technician");
+    technician->setFocus();
+    technician->setText(QString(4'095, u'x'));
+    technician->end(false);
+    QTest::keyClicks(technician, "yz");
+    QCOMPARE(technician->text().size(), 4'096);
     table_of(window)->setFocus();
     QCOMPARE(window.worksheet().header.technician.size(), size_t(4'096));
 
