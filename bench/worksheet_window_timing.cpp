@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -20,6 +21,11 @@
 #include "worksheet/worksheet_file.h"
 
 namespace {
+
+// The worksheet's model as its table (found by object name) shows it.
+dmm::WorksheetModel* model_of(const QWidget& window) {
+    return qobject_cast<dmm::WorksheetModel*>(window.findChild<QTableView*>("WorksheetTable")->model());
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -69,14 +75,14 @@ Timings time_windows(const std::vector<dmm::WorksheetRow>& rows) {
 
         for (int edit = 0; edit < 200; ++edit) {
             const int row = (edit * 37) % 500;
-            const QModelIndex index = sheet->model->index(row, dmm::WorksheetModel::reading_column);
+            const QModelIndex index = model_of(*sheet)->index(row, dmm::WorksheetModel::reading_column);
             const QString reading = QString::fromStdString(rows[static_cast<size_t>(row)].reference) +
                                     (edit % 2 == 0 ? QStringLiteral("1") : QString());
             timer.restart();
-            sheet->model->setData(index, reading);
+            model_of(*sheet)->setData(index, reading);
             recompute_us.push_back(timer.nsecsElapsed() / 1e3);
         }
-        sheet->model->set_modified(false);
+        model_of(*sheet)->set_modified(false);
         delete sheet;
     }
     return {median(calculator_ms), median(worksheet_ms), median(recompute_us)};

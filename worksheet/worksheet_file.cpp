@@ -14,30 +14,13 @@
 #include "text/ascii.h"
 #include "text/text_format.h"
 #include "text/utf8.h"
+#include "worksheet/header_fields.h"
 
 namespace dmm {
 namespace {
 
 constexpr std::string_view kVersionKey = "dmm-worksheet";
 constexpr std::string_view kVersion = "1";
-
-struct HeaderField {
-    std::string_view key;
-    std::string WorksheetHeader::*text;
-};
-
-constexpr std::array<HeaderField, 10> kHeaderFields = {{
-    {"instrument", &WorksheetHeader::instrument},
-    {"serial_number", &WorksheetHeader::serial_number},
-    {"calibrator", &WorksheetHeader::calibrator},
-    {"uncertainty_source", &WorksheetHeader::uncertainty_source},
-    {"technician", &WorksheetHeader::technician},
-    {"date", &WorksheetHeader::date},
-    {"ambient_temperature", &WorksheetHeader::ambient_temperature},
-    {"decision_rule", &WorksheetHeader::decision_rule},
-    {"statement", &WorksheetHeader::statement},
-    {"in_tolerance_probability", &WorksheetHeader::in_tolerance_probability},
-}};
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -98,7 +81,7 @@ void check_text(std::string_view text, const std::string& what) {
 
 // The header fields given by comment lines; marks those found, and whether the format version was named.
 WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
-                                  std::array<bool, kHeaderFields.size()>& given, bool& versioned) {
+                                  std::array<bool, kWorksheetHeaderFields.size()>& given, bool& versioned) {
     WorksheetHeader header;
     for (const std::string& comment : comments) {
         const std::size_t colon = comment.find(':');
@@ -116,15 +99,16 @@ WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
             continue;
         }
         std::size_t field = 0;
-        while (field < kHeaderFields.size() && !equals_ignoring_ascii_case(key, kHeaderFields[field].key))
+        while (field < kWorksheetHeaderFields.size() &&
+               !equals_ignoring_ascii_case(key, kWorksheetHeaderFields[field].key))
             ++field;
-        if (field == kHeaderFields.size()) continue;  // a note, or a field of a later version
-        const std::string name = "the header field " + std::string(kHeaderFields[field].key);
+        if (field == kWorksheetHeaderFields.size()) continue;  // a note, or a field of a later version
+        const std::string name = "the header field " + std::string(kWorksheetHeaderFields[field].key);
         if (given[field]) throw InputError(name + " is given twice");
         given[field] = true;
         std::string text = unescaped(value);
         check_text(text, name);
-        header.*kHeaderFields[field].text = std::move(text);
+        header.*kWorksheetHeaderFields[field].text = std::move(text);
     }
     return header;
 }
@@ -191,7 +175,7 @@ void append_head(OutputBuffer& out, const WorksheetHeader& header) {
     out += ": ";
     out += kVersion;
     out += '\n';
-    for (const HeaderField& field : kHeaderFields) {
+    for (const HeaderField& field : kWorksheetHeaderFields) {
         out += "# ";
         out += field.key;
         out += ':';
@@ -219,7 +203,7 @@ std::size_t file_size(const Worksheet& worksheet) {
     // separator on each side: a worksheet below this bound needs no counting.
     std::size_t bound = 1024;
     const auto add = [&bound](std::string_view text) { bound += 2 * text.size() + 3; };
-    for (const HeaderField& field : kHeaderFields) add(worksheet.header.*field.text);
+    for (const HeaderField& field : kWorksheetHeaderFields) add(worksheet.header.*field.text);
     for (const WorksheetRow& row : worksheet.rows) {
         for (const std::string_view cell : worksheet_file_cells(worksheet.header, row)) add(cell);
     }
@@ -242,7 +226,7 @@ Worksheet read_file(std::string_view bytes) {
     CsvRecord record;
     const bool any_row = reader.next(record);
 
-    std::array<bool, kHeaderFields.size()> given{};
+    std::array<bool, kWorksheetHeaderFields.size()> given{};
     bool versioned = false;
     Worksheet worksheet;
     worksheet.header = read_header_lines(reader.leading_comments(), given, versioned);
@@ -261,8 +245,8 @@ Worksheet read_file(std::string_view bytes) {
     }
 
     const auto given_field = [&](std::string WorksheetHeader::*text) {
-        for (std::size_t i = 0; i < kHeaderFields.size(); ++i) {
-            if (kHeaderFields[i].text == text) return given[i];
+        for (std::size_t i = 0; i < kWorksheetHeaderFields.size(); ++i) {
+            if (kWorksheetHeaderFields[i].text == text) return given[i];
         }
         return false;
     };
@@ -410,7 +394,7 @@ std::optional<std::string> worksheet_rows_problem(const std::vector<WorksheetRow
 }
 
 std::optional<std::string> worksheet_write_problem(const Worksheet& worksheet) {
-    for (const HeaderField& field : kHeaderFields) {
+    for (const HeaderField& field : kWorksheetHeaderFields) {
         if (std::optional<std::string> problem = worksheet_text_problem(
                 worksheet.header.*field.text, "the header field " + std::string(field.key)))
             return problem;

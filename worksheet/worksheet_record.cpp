@@ -3,23 +3,16 @@
 #include "batch/batch_input.h"
 #include "tabular/byte_source.h"
 #include "tabular/output_buffer.h"
+#include "worksheet/header_fields.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
 
 std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const WorksheetHeader& header) {
-    const std::pair<std::string_view, const std::string*> fields[] = {
-        {"Serial number", &header.serial_number},
-        {"Calibrator", &header.calibrator},
-        {"Reference uncertainty from", &header.uncertainty_source},
-        {"Technician", &header.technician},
-        {"Date", &header.date},
-        {"Ambient temperature (°C)", &header.ambient_temperature},
-        {"In-tolerance probability", &header.in_tolerance_probability},
-    };
     std::vector<std::pair<std::string, std::string>> filled;
-    for (const auto& [label, value] : fields) {
-        if (!value->empty()) filled.emplace_back(label, *value);
+    for (const HeaderField& field : kWorksheetHeaderFields) {
+        const std::string& value = header.*field.text;
+        if (!field.record_label.empty() && !value.empty()) filled.emplace_back(field.record_label, value);
     }
     return filled;
 }

@@ -78,11 +78,15 @@ AddPointsDialog::AddPointsDialog(const std::string& instrument_key, std::size_t 
     function_list->setMinimumHeight(150);
     function_list->setAccessibleName("Functions");
     ranges_input = new QLineEdit;
+    ranges_input->setObjectName("PlanRanges");
     ranges_input->setPlaceholderText("All ranges; or e.g. 4 V; 40 V");
     percents_input = new QLineEdit("10, 50, 90");
+    percents_input->setObjectName("PlanPercents");
     frequencies_input = new QLineEdit;
+    frequencies_input->setObjectName("PlanFrequencies");
     frequencies_input->setPlaceholderText("Each range's usual frequency; or e.g. 60, 1000");
     negative_checkbox = new QCheckBox("Also the negative points (DC voltage and current)");
+    negative_checkbox->setObjectName("PlanNegative");
     form->addRow("Functions:", function_list);
     form->addRow("Ranges:", ranges_input);
     form->addRow("Percent of range:", percents_input);

@@ -32,14 +32,13 @@ class AddPointsDialog : public QDialog {
 
     void accept() override;
 
+  private:
     QListWidget* function_list = nullptr;
     QLineEdit* ranges_input = nullptr;
     QLineEdit* percents_input = nullptr;
     QCheckBox* negative_checkbox = nullptr;
     QLineEdit* frequencies_input = nullptr;
     QLabel* message_label = nullptr;
-
-  private:
     std::string instrument_key_;
     std::size_t existing_rows_;
     std::optional<TestPlan> plan_;

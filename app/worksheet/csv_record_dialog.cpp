@@ -33,13 +33,16 @@ CsvRecordDialog::CsvRecordDialog(const RecordSettings& choices, QWidget* parent)
 
     auto* form = new QFormLayout;
     delimiter_combo = new QComboBox;
+    delimiter_combo->setObjectName("CsvDelimiter");
     delimiter_combo->addItem("Comma ( , )", QChar(u','));
     delimiter_combo->addItem("Semicolon ( ; )", QChar(u';'));
     delimiter_combo->addItem("Tab", QChar(u'\t'));
     delimiter_combo->setCurrentIndex(std::max(0, delimiter_combo->findData(QChar(choices.delimiter))));
     decimal_comma_checkbox = new QCheckBox("Decimal comma in numbers (1,5 instead of 1.5)");
+    decimal_comma_checkbox->setObjectName("CsvDecimalComma");
     decimal_comma_checkbox->setChecked(choices.decimal_comma);
     byte_order_mark_checkbox = new QCheckBox("Byte-order mark (spreadsheets then read µ, Ω and ± as UTF-8)");
+    byte_order_mark_checkbox->setObjectName("CsvByteOrderMark");
     byte_order_mark_checkbox->setChecked(choices.byte_order_mark);
     form->addRow("&Delimiter:", delimiter_combo);
     form->addRow(QString(), decimal_comma_checkbox);

@@ -27,6 +27,7 @@ class CsvRecordDialog : public QDialog {
     // The choices as the fields state them, in settings for the csv format.
     RecordSettings choices() const;
 
+  private:
     QComboBox* delimiter_combo = nullptr;
     QCheckBox* decimal_comma_checkbox = nullptr;
     QCheckBox* byte_order_mark_checkbox = nullptr;

@@ -17,10 +17,10 @@
 #include <QTextDocument>
 
 #include "app/shell/qt_text.h"
-#include "app/shell/whole_file.h"
 #include "app/worksheet/csv_record_dialog.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
+#include "document/whole_file.h"
 #include "worksheet/worksheet_record.h"
 
 namespace dmm {
@@ -41,13 +41,13 @@ QString suggested_record_path(const QString& worksheet_path, const std::string& 
 }  // namespace
 
 QString WorksheetWindow::record_file_name() const {
-    return file_path_.isEmpty() ? QStringLiteral("worksheet") : QFileInfo(file_path_).fileName();
+    return file_path().isEmpty() ? QStringLiteral("worksheet") : QFileInfo(file_path()).fileName();
 }
 
 std::optional<std::string> WorksheetWindow::record_text(const RecordSettings& settings) {
     apply_header_fields();
     try {
-        return worksheet_record(model->worksheet(), settings, record_file_name().toStdString());
+        return worksheet_record(model_->worksheet(), settings, record_file_name().toStdString());
     } catch (const std::exception& error) {
         QMessageBox::critical(
             this, "No record",
@@ -65,7 +65,7 @@ bool WorksheetWindow::write_export(const QString& path, const QByteArray& bytes,
         return false;
     };
     // The worksheet's own file would be replaced by something that is not a worksheet.
-    if (same_file(path, file_path_)) return fail(QStringLiteral("it is the worksheet's own file"));
+    if (same_file(path, file_path())) return fail(QStringLiteral("it is the worksheet's own file"));
     if (const std::optional<QString> reason = write_whole_file(path, bytes)) return fail(*reason);
     statusBar()->showMessage(
         QStringLiteral("The %1 is written to %2").arg(what, QDir::toNativeSeparators(path)), 5000);
@@ -73,18 +73,19 @@ bool WorksheetWindow::write_export(const QString& path, const QByteArray& bytes,
 }
 
 bool WorksheetWindow::export_csv_record() {
-    CsvRecordDialog choices(csv_record_choices, this);
+    CsvRecordDialog choices(csv_record_choices_, this);
     if (choices.exec() != QDialog::Accepted) return false;
-    csv_record_choices = choices.choices();
+    csv_record_choices_ = choices.choices();
     const QString path = QFileDialog::getSaveFileName(
-        this, "Export CSV record", suggested_record_path(file_path_, instrument_key(), QStringLiteral("csv")),
+        this, "Export CSV record",
+        suggested_record_path(file_path(), instrument_key(), QStringLiteral("csv")),
         QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return false;
     return export_csv_record_to(path);
 }
 
 bool WorksheetWindow::export_csv_record_to(const QString& path) {
-    RecordSettings settings = csv_record_choices;
+    RecordSettings settings = csv_record_choices_;
     settings.format = OutputFormat::csv;
     const std::optional<std::string> csv = record_text(settings);
     if (!csv) return false;
@@ -108,7 +109,7 @@ bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
 
 bool WorksheetWindow::export_pdf() {
     const QString path = QFileDialog::getSaveFileName(
-        this, "Export PDF", suggested_record_path(file_path_, instrument_key(), QStringLiteral("pdf")),
+        this, "Export PDF", suggested_record_path(file_path(), instrument_key(), QStringLiteral("pdf")),
         QStringLiteral("PDF files (*.pdf);;All files (*)"));
     if (path.isEmpty()) return false;
     return export_pdf_to(path);
@@ -145,7 +146,7 @@ bool WorksheetWindow::print_record_on(QPrinter& printer) {
     // Printed to a file, the printer writes it itself: the same files are refused as for an export.
     const QString file = printer.outputFileName();
     std::optional<QString> refused = unwritable_file_reason(file);
-    if (!refused && same_file(file, file_path_)) refused = QStringLiteral("it is the worksheet's own file");
+    if (!refused && same_file(file, file_path())) refused = QStringLiteral("it is the worksheet's own file");
     if (!file.isEmpty() && refused) {
         QMessageBox::critical(
             this, "Record not printed",

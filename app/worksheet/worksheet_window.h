@@ -2,30 +2,37 @@
 
 // The worksheet window: a calibration run's header fields above its table of test points, the selected
 // point drawn beside the table, the file menu of a document window. Every row is evaluated by the core
-// (worksheet/worksheet.h) as dmm-verify evaluates the saved file.
+// (worksheet/worksheet.h) as dmm-verify evaluates the saved file; opening, saving and autosaving are
+// the document's (document/worksheet_document.h), which the window asks and whose answers it shows.
 //
-// Members are public so that tests can drive and inspect the window as a user would see it.
+// The window's parts are found by their object and accessible names, as a user or a test sees them.
+// Its member functions live in one file per job:
+//   worksheet_window.cpp          construction, layout, title, the selected point
+//   worksheet_header_form.cpp     the header fields: the form, what is typed in it, its checks
+//   worksheet_window_actions.cpp  menus, tool bar and the row actions
+//   worksheet_file_actions.cpp    open, save, autosave and recovery
+//   worksheet_window_close.cpp    closing with unsaved changes
+//   worksheet_record_actions.cpp  the records: csv, print and PDF
 
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <optional>
 #include <vector>
 
-#include "app/shell/file_stamp.h"
 #include "app/worksheet/csv_record_dialog.h"
-#include "app/worksheet/worksheet_autosave.h"
+#include "document/worksheet_document.h"
 #include "records/row_writers.h"
+#include "worksheet/header_fields.h"
 #include "worksheet/worksheet.h"
 
-class QAction;
 class QBoxLayout;
-class QPagedPaintDevice;
-class QPrinter;
 class QComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPagedPaintDevice;
+class QPrinter;
 class QSplitter;
 
 namespace dmm {
@@ -59,7 +66,7 @@ class WorksheetWindow : public QMainWindow {
 
     const Worksheet& worksheet() const;
     std::string instrument_key() const;
-    const QString& file_path() const { return file_path_; }
+    const QString& file_path() const { return document_.path(); }
     bool is_modified() const;
 
     // Rows added from outside: the calculator's current point, a plan. False, after a message saying
@@ -79,7 +86,7 @@ class WorksheetWindow : public QMainWindow {
     // Saves the unsaved changes aside; a failure is said once in the status bar, and the next call
     // tries again.
     void autosave_now();
-    const AutosaveSlot& autosave_slot() const { return autosave_; }
+    const AutosaveSlot& autosave_slot() const { return document_.autosave_slot(); }
 
     // The worksheet's record as dmm-verify writes it for the saved file (worksheet_record_actions.cpp).
     // Each export asks for a file and writes it whole or not at all; false when nothing was written
@@ -98,6 +105,9 @@ class WorksheetWindow : public QMainWindow {
     bool render_record(QPagedPaintDevice& device);
     // The name the records give the worksheet: its file's name, or "worksheet" before it is saved.
     QString record_file_name() const;
+    // The csv record's delimiter, decimal comma and byte-order mark: at first what the locale expects,
+    // then the choices of the last export.
+    const RecordSettings& csv_record_choices() const { return csv_record_choices_; }
 
     // The keys of the worksheet window, as its Help menu shows them.
     static QString keyboard_shortcuts_text();
@@ -112,73 +122,53 @@ class WorksheetWindow : public QMainWindow {
     // The first refused header field's sentence, none when all are accepted.
     std::optional<QString> header_problem() const { return header_problem_; }
 
-    WorksheetModel* model = nullptr;
-    WorksheetTableView* table = nullptr;
-    PointPicture* picture = nullptr;
-    QSplitter* splitter = nullptr;
-    QWidget* header_panel = nullptr;
-    QBoxLayout* header_columns = nullptr;
-
-    QLineEdit* instrument_field = nullptr;
-    QLineEdit* serial_number_input = nullptr;
-    QLineEdit* calibrator_input = nullptr;
-    QLineEdit* uncertainty_source_input = nullptr;
-    QLineEdit* technician_input = nullptr;
-    QLineEdit* date_input = nullptr;
-    QLineEdit* ambient_input = nullptr;
-    QComboBox* rule_combo = nullptr;
-    QComboBox* statement_combo = nullptr;
-    QLineEdit* probability_input = nullptr;
-    QLabel* rule_explanation_label = nullptr;
-
-    QAction* new_action = nullptr;
-    QAction* open_action = nullptr;
-    QAction* save_action = nullptr;
-    QAction* save_as_action = nullptr;
-    QAction* export_csv_action = nullptr;
-    QAction* print_action = nullptr;
-    QAction* export_pdf_action = nullptr;
-    QAction* close_action = nullptr;
-    QAction* shortcuts_action = nullptr;
-    QAction* add_points_action = nullptr;
-    QAction* add_row_action = nullptr;
-    QAction* delete_rows_action = nullptr;
-
-    QTimer autosave_timer;
-    // The csv record's delimiter, decimal comma and byte-order mark: at first what the locale expects.
-    RecordSettings csv_record_choices = csv_record_defaults();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
-    enum class ChangedFileAnswer { overwrite, save_elsewhere, cancel };
+    WorksheetWindow(Worksheet worksheet, WorksheetDocument document, QWidget* parent = nullptr);
 
+    // Construction, one part each.
+    void create_table();
     QWidget* create_header();
-    // Whether path is the window's file and another window or program has written it since this
-    // window last read or wrote it.
-    bool changed_since_read_or_written(const QString& path) const;
+    void create_actions();
+    void connect_model();
+
+    // The header form (worksheet_header_form.cpp).
+    void show_header(const WorksheetHeader& header);
+    void mark_field(QWidget* field, bool invalid);
+    void show_rule_explanation(const WorksheetHeader& header);
+    // The form's input for the header field at index in kWorksheetHeaderFields.
+    QWidget* header_input(std::size_t index) const { return header_inputs_[index]; }
+
     ChangedFileAnswer ask_about_changed_file(const QString& path);
     // Writes bytes to path through a temporary file, so that an existing file stays whole on an
     // error; false after a message naming the file. what names the record in the messages.
     bool write_export(const QString& path, const QByteArray& bytes, const QString& what);
     // The record in the settings' format, or no value after a message saying why there is none.
     std::optional<std::string> record_text(const RecordSettings& settings);
-    void create_actions();
-    void show_header(const WorksheetHeader& header);
+
+    // The instrument's name as the registry displays it; the key itself for one not registered.
+    static QString instrument_name(const std::string& instrument_key);
     void update_title();
     void update_layout();
     void show_current_point();
-    void mark_field(QWidget* field, bool invalid);
 
-    QString file_path_;
-    std::optional<FileStamp> file_stamp_;  // file_path_ as this window last read or wrote it
-    AutosaveSlot autosave_;
-    bool autosave_failure_said_ = false;  // since the last autosave that was written
-    quint64 changes_ = 0;                 // model changes so far
-    quint64 autosaved_changes_ = 0;       // the count the autosave file holds
+    WorksheetDocument document_;
+    WorksheetModel* model_ = nullptr;
+    WorksheetTableView* table_ = nullptr;
+    PointPicture* picture_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QBoxLayout* header_columns_ = nullptr;
+    std::array<QWidget*, kWorksheetHeaderFields.size()> header_inputs_{};
+    QComboBox* rule_combo_ = nullptr;
+    QComboBox* statement_combo_ = nullptr;
+    QLabel* rule_explanation_label_ = nullptr;
+
+    QTimer autosave_timer_;
+    RecordSettings csv_record_choices_ = csv_record_defaults();
     std::optional<QString> header_problem_;
     std::optional<Qt::Orientation> splitter_sized_for_;  // the sizes are set once per orientation
 };

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "widget_lookup.h"
 #include "worksheet/worksheet_file.h"
 
 using dmm::AddPointsDialog;
+using dmm::testing::widget_named;
 
 namespace {
 
@@ -67,10 +69,10 @@ class AddPointsDialogTest : public QObject {
         QFETCH(int, frequency_count);
         QFETCH(QString, message);
         AddPointsDialog dialog("KV7140", existing_rows);
-        tick(dialog.function_list, "AC Voltage");
-        dialog.ranges_input->setText("4 V");
-        dialog.percents_input->setText(thousand_percents());
-        dialog.frequencies_input->setText(frequencies(frequency_count));
+        tick(widget_named<QListWidget>(dialog, "PlanFunctions"), "AC Voltage");
+        widget_named<QLineEdit>(dialog, "PlanRanges")->setText("4 V");
+        widget_named<QLineEdit>(dialog, "PlanPercents")->setText(thousand_percents());
+        widget_named<QLineEdit>(dialog, "PlanFrequencies")->setText(frequencies(frequency_count));
         QElapsedTimer timer;
         timer.start();
         dialog.accept();
@@ -83,7 +85,7 @@ class AddPointsDialogTest : public QObject {
             QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(!dialog.plan().has_value());
-            QCOMPARE(dialog.message_label->text(), message);
+            QCOMPARE(widget_named<QLabel>(dialog, "PlanMessage")->text(), message);
         }
     }
 
@@ -107,12 +109,12 @@ class AddPointsDialogTest : public QObject {
         QFETCH(QString, frequencies);
         QFETCH(QString, message);
         AddPointsDialog dialog("KV7140", 0);
-        tick(dialog.function_list, "AC Voltage");
-        dialog.percents_input->setText(percents);
-        dialog.frequencies_input->setText(frequencies);
+        tick(widget_named<QListWidget>(dialog, "PlanFunctions"), "AC Voltage");
+        widget_named<QLineEdit>(dialog, "PlanPercents")->setText(percents);
+        widget_named<QLineEdit>(dialog, "PlanFrequencies")->setText(frequencies);
         dialog.accept();
         QVERIFY(!dialog.plan().has_value());
-        QCOMPARE(dialog.message_label->text(), message);
+        QCOMPARE(widget_named<QLabel>(dialog, "PlanMessage")->text(), message);
     }
 };
 

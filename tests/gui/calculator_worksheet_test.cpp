@@ -211,7 +211,7 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
                                 .reading = "1.5003"};
     QCOMPARE(sheet->worksheet().rows[0], expected);
     QCOMPARE(sheet->worksheet().header.ambient_temperature, std::string("25"));
-    QCOMPARE(sheet->model->index(0, WorksheetModel::decision_column).data().toString(),
+    QCOMPARE(model_of(*sheet)->index(0, WorksheetModel::decision_column).data().toString(),
              QStringLiteral("PASS"));
 
     // A second point goes to the same worksheet; its ambient temperature is kept.
@@ -236,7 +236,7 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
     QCOMPARE(sheet->worksheet().rows.size(), size_t(2));
 
     for (WorksheetWindow* open : {sheet.data(), window->target_worksheet()}) {
-        open->model->set_modified(false);
+        model_of(*open)->set_modified(false);
         open->close();
     }
 }

@@ -61,17 +61,17 @@ class CsvRecordExportTest : public QObject {
         QFETCH(bool, decimal_comma);
         QLocale::setDefault(locale);
         WorksheetWindow window(sample_worksheet());
-        QCOMPARE(window.csv_record_choices.delimiter, delimiter);
-        QCOMPARE(window.csv_record_choices.decimal_comma, decimal_comma);
-        QVERIFY(window.csv_record_choices.byte_order_mark);  // µ and ± arrive as themselves
+        QCOMPARE(window.csv_record_choices().delimiter, delimiter);
+        QCOMPARE(window.csv_record_choices().decimal_comma, decimal_comma);
+        QVERIFY(window.csv_record_choices().byte_order_mark);  // µ and ± arrive as themselves
 
         // The dialog shows the choices it was given and hands back what its fields say.
-        CsvRecordDialog dialog(window.csv_record_choices);
+        CsvRecordDialog dialog(window.csv_record_choices());
         QCOMPARE(dialog.choices().delimiter, delimiter);
-        QCOMPARE(dialog.decimal_comma_checkbox->isChecked(), decimal_comma);
-        dialog.delimiter_combo->setCurrentIndex(2);
-        dialog.decimal_comma_checkbox->setChecked(!decimal_comma);
-        dialog.byte_order_mark_checkbox->setChecked(false);
+        QCOMPARE(widget_named<QCheckBox>(dialog, "CsvDecimalComma")->isChecked(), decimal_comma);
+        widget_named<QComboBox>(dialog, "CsvDelimiter")->setCurrentIndex(2);
+        widget_named<QCheckBox>(dialog, "CsvDecimalComma")->setChecked(!decimal_comma);
+        widget_named<QCheckBox>(dialog, "CsvByteOrderMark")->setChecked(false);
         const RecordSettings chosen = dialog.choices();
         QCOMPARE(chosen.format, OutputFormat::csv);
         QCOMPARE(chosen.delimiter, '\t');
@@ -93,7 +93,7 @@ class CsvRecordExportTest : public QObject {
                        [&] { written = window.export_csv_record(); });
         QVERIFY(!written);
         QVERIFY(!QFile::exists(csv_path));
-        QCOMPARE(window.csv_record_choices.delimiter, ',');
+        QCOMPARE(window.csv_record_choices().delimiter, ',');
 
         // A German spreadsheet's choices, then the file's name.
         QStringList seen;
@@ -101,10 +101,11 @@ class CsvRecordExportTest : public QObject {
             [&](QDialog* dialog) {
                 seen << dialog->metaObject()->className();
                 if (auto* choices = qobject_cast<CsvRecordDialog*>(dialog)) {
-                    choices->delimiter_combo->setCurrentIndex(
-                        choices->delimiter_combo->findData(QChar(u';')));
-                    choices->decimal_comma_checkbox->setChecked(true);
-                    choices->byte_order_mark_checkbox->setChecked(true);
+                    widget_named<QComboBox>(*choices, "CsvDelimiter")
+                        ->setCurrentIndex(
+                            widget_named<QComboBox>(*choices, "CsvDelimiter")->findData(QChar(u';')));
+                    widget_named<QCheckBox>(*choices, "CsvDecimalComma")->setChecked(true);
+                    widget_named<QCheckBox>(*choices, "CsvByteOrderMark")->setChecked(true);
                     choices->accept();
                 } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
                     files->selectFile(csv_path);
@@ -116,7 +117,7 @@ class CsvRecordExportTest : public QObject {
             [&] { written = window.export_csv_record(); });
         QVERIFY(written);
         QCOMPARE(seen, (QStringList{"dmm::CsvRecordDialog", "QFileDialog"}));
-        QCOMPARE(window.csv_record_choices.delimiter, ';');  // kept for the next export
+        QCOMPARE(window.csv_record_choices().delimiter, ';');  // kept for the next export
 
         const QByteArray csv = contents_of(csv_path);
         const QByteArray saved = contents_of(directory.filePath("run.csv"));

@@ -383,18 +383,19 @@ void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_wi
     sheet->show();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     mark(*sheet);
-    sheet->ambient_input->setText("warm");
-    sheet->rule_combo->setEditText("guard:zero");
+    dmm::testing::widget_called<QLineEdit>(*sheet, "Ambient temperature in degrees Celsius")->setText("warm");
+    dmm::testing::widget_called<QComboBox>(*sheet, "Decision rule")->setEditText("guard:zero");
     sheet->apply_header_fields();
     QVERIFY(sheet->header_problem().has_value());
     mark(*sheet);
     for (const int column : {dmm::WorksheetModel::reading_column, dmm::WorksheetModel::function_column}) {
-        const QModelIndex cell = sheet->model->index(0, column);
-        sheet->table->setCurrentIndex(cell);
-        sheet->table->edit(cell);
-        QVERIFY(sheet->table->is_editing());
+        const QModelIndex cell = dmm::testing::model_of(*sheet)->index(0, column);
+        dmm::testing::table_of(*sheet)->setCurrentIndex(cell);
+        dmm::testing::table_of(*sheet)->edit(cell);
+        QVERIFY(dmm::testing::table_of(*sheet)->is_editing());
         mark(*sheet);
-        sheet->table->setCurrentIndex(sheet->model->index(1, column));  // closes the editor
+        dmm::testing::table_of(*sheet)->setCurrentIndex(
+            dmm::testing::model_of(*sheet)->index(1, column));  // closes the editor
     }
     bool dialog_seen = false;
     QTimer dialog_poll;
@@ -410,7 +411,7 @@ void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_wi
     dialog_poll.start();
     sheet->add_points();
     QVERIFY(dialog_seen);
-    sheet->model->set_modified(false);
+    dmm::testing::model_of(*sheet)->set_modified(false);
     sheet->close();
 
     QStringList unmatched;

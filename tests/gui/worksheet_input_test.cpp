@@ -37,7 +37,7 @@ QString decision_of(const WorksheetModel& model, int row) {
 
 // Closes a window whose changes are not wanted, without the question.
 void discard(WorksheetWindow* window) {
-    window->model->set_modified(false);
+    model_of(*window)->set_modified(false);
     window->close();
 }
 
@@ -95,20 +95,24 @@ void WorksheetInputTest::header_typed_after_an_autosave_is_autosaved() {
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     const std::map<QString, std::pair<QLineEdit*, std::string WorksheetHeader::*>> fields = {
-        {"serial", {window->serial_number_input, &WorksheetHeader::serial_number}},
-        {"calibrator", {window->calibrator_input, &WorksheetHeader::calibrator}},
-        {"source", {window->uncertainty_source_input, &WorksheetHeader::uncertainty_source}},
-        {"technician", {window->technician_input, &WorksheetHeader::technician}},
-        {"date", {window->date_input, &WorksheetHeader::date}},
-        {"ambient", {window->ambient_input, &WorksheetHeader::ambient_temperature}},
+        {"serial", {widget_called<QLineEdit>(*window, "Serial number"), &WorksheetHeader::serial_number}},
+        {"calibrator", {widget_called<QLineEdit>(*window, "Calibrator"), &WorksheetHeader::calibrator}},
+        {"source",
+         {widget_called<QLineEdit>(*window, "Reference uncertainty source"),
+          &WorksheetHeader::uncertainty_source}},
+        {"technician", {widget_called<QLineEdit>(*window, "Technician"), &WorksheetHeader::technician}},
+        {"date", {widget_called<QLineEdit>(*window, "Date"), &WorksheetHeader::date}},
+        {"ambient",
+         {widget_called<QLineEdit>(*window, "Ambient temperature in degrees Celsius"),
+          &WorksheetHeader::ambient_temperature}},
     };
     if (with_row) {
         window->append_rows({dc_row("1.5001")});
     } else {
         // An empty sheet has something to keep once a field is typed.
-        window->probability_input->setFocus();
-        QTest::keyClicks(window->probability_input, "0.9");
-        window->table->setFocus();
+        widget_called<QLineEdit>(*window, "In-tolerance probability")->setFocus();
+        QTest::keyClicks(widget_called<QLineEdit>(*window, "In-tolerance probability"), "0.9");
+        table_of(*window)->setFocus();
     }
     window->autosave_now();
     const QString path = window->autosave_slot().path();
@@ -184,25 +188,27 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
     QVERIFY2(window->windowTitle().contains(QStringLiteral("KV7140")) &&
                  !window->windowTitle().contains(QStringLiteral("kv7140")),
              qPrintable(window->windowTitle()));
-    SelectionDelegate delegate(window->model);
-    QVERIFY(
-        delegate.choices(window->model->index(0, WorksheetModel::function_column)).contains("DC Voltage"));
+    QComboBox* statement_combo = widget_called<QComboBox>(*window, "Statement");
+    SelectionDelegate delegate(model_of(*window));
+    QVERIFY(delegate.choices(model_of(*window)->index(0, WorksheetModel::function_column))
+                .contains("DC Voltage"));
 
     if (shown.isEmpty()) {
         // Refused as dmm-verify refuses it: every row an error, the field marked, the text kept.
-        QCOMPARE(window->statement_combo->currentText(), statement);
+        QCOMPARE(statement_combo->currentText(), statement);
         QVERIFY(window->header_problem());
-        QVERIFY(window->statement_combo->property("invalid").toBool());
+        QVERIFY(statement_combo->property("invalid").toBool());
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(window->model->index(row, WorksheetModel::decision_column)
+            QCOMPARE(model_of(*window)
+                         ->index(row, WorksheetModel::decision_column)
                          .data(WorksheetModel::status_role)
                          .toInt(),
                      int(RowStatus::error));
     } else {
-        QCOMPARE(window->statement_combo->currentText(), shown);
+        QCOMPARE(statement_combo->currentText(), shown);
         QVERIFY(!window->header_problem());
         const bool non_binary = shown == QStringLiteral("non-binary");
-        QCOMPARE(decision_of(*window->model, 1),
+        QCOMPARE(decision_of(*model_of(*window), 1),
                  non_binary ? QStringLiteral("CONDITIONAL PASS") : QStringLiteral("FAIL"));
     }
     // Opening changes nothing; saving writes the statement as the file had it.
@@ -218,16 +224,16 @@ void WorksheetInputTest::header_values_read_as_dmm_verify_reads_them() {
     // Choosing the other statement is a change; choosing back keeps the chosen text.
     if (!shown.isEmpty()) {
         const QString other = shown == QStringLiteral("binary") ? "non-binary" : "binary";
-        window->statement_combo->setCurrentText(other);
+        statement_combo->setCurrentText(other);
         window->apply_header_fields();
         QVERIFY(window->is_modified());
         QCOMPARE(window->worksheet().header.statement, other.toStdString());
     } else {
-        window->statement_combo->setCurrentText("non-binary");
+        statement_combo->setCurrentText("non-binary");
         window->apply_header_fields();
         QVERIFY(!window->header_problem());
-        QCOMPARE(window->statement_combo->count(), 2);  // the refused text is no longer offered
-        QCOMPARE(decision_of(*window->model, 1), QStringLiteral("CONDITIONAL PASS"));
+        QCOMPARE(statement_combo->count(), 2);  // the refused text is no longer offered
+        QCOMPARE(decision_of(*model_of(*window), 1), QStringLiteral("CONDITIONAL PASS"));
     }
     discard(window);
 }
@@ -265,7 +271,7 @@ void WorksheetInputTest::unreadable_worksheet_is_never_saved() {
     if (case_name == "rows") worksheet.rows.assign(kMaxWorksheetRows + 1, dc_row("1.5"));
     auto* window = new WorksheetWindow(worksheet);
     window->show();
-    window->model->set_modified(true);
+    model_of(*window)->set_modified(true);
     QCOMPARE(window->worksheet(), worksheet);
 
     const QString path = directory.filePath("run.csv");
@@ -294,8 +300,10 @@ void WorksheetInputTest::typing_keeps_within_what_a_file_holds() {
     QString cjk;
     for (int i = 0; i < 1'400; ++i) cjk += QChar(0x4E00 + i % 100);
     const QString long_texts[] = {QString(5'000, u'x'), cjk};
-    for (QLineEdit* field : {window.serial_number_input, window.technician_input, window.ambient_input,
-                             window.rule_combo->lineEdit()}) {
+    for (QLineEdit* field :
+         {widget_called<QLineEdit>(window, "Serial number"), widget_called<QLineEdit>(window, "Technician"),
+          widget_called<QLineEdit>(window, "Ambient temperature in degrees Celsius"),
+          widget_called<QComboBox>(window, "Decision rule")->lineEdit()}) {
         const QString before = field->text();
         for (const QString& text : long_texts) {
             QApplication::clipboard()->setText(text);
@@ -308,17 +316,18 @@ void WorksheetInputTest::typing_keeps_within_what_a_file_holds() {
         }
     }
     // Up to the limit a field takes every byte; one more is refused.
-    window.technician_input->setFocus();
-    window.technician_input->setText(QString(4'095, u'x'));
-    window.technician_input->end(false);
-    QTest::keyClicks(window.technician_input, "yz");
-    QCOMPARE(window.technician_input->text().size(), 4'096);
-    window.table->setFocus();
+    QLineEdit* technician = widget_called<QLineEdit>(window, "Technician");
+    technician->setFocus();
+    technician->setText(QString(4'095, u'x'));
+    technician->end(false);
+    QTest::keyClicks(technician, "yz");
+    QCOMPARE(technician->text().size(), 4'096);
+    table_of(window)->setFocus();
     QCOMPARE(window.worksheet().header.technician.size(), size_t(4'096));
 
     // A reading cell: the editor keeps the old text.
-    WorksheetTableView* table = window.table;
-    const QModelIndex reading = window.model->index(0, WorksheetModel::reading_column);
+    WorksheetTableView* table = table_of(window);
+    const QModelIndex reading = model_of(window)->index(0, WorksheetModel::reading_column);
     table->setCurrentIndex(reading);
     QTest::keyClick(table, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -329,11 +338,11 @@ void WorksheetInputTest::typing_keeps_within_what_a_file_holds() {
     QCOMPARE(editor->text(), QStringLiteral("1.5001"));
     QTest::keyClick(editor, Qt::Key_Tab);
     QTRY_VERIFY(!table->is_editing());
-    QCOMPARE(window.model->row(0).reading, std::string("1.5001"));
+    QCOMPARE(model_of(window)->row(0).reading, std::string("1.5001"));
     QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("longer than 4096 bytes")));
-    QVERIFY(!window.model->setData(reading, QString(4'097, u'1')));
+    QVERIFY(!model_of(window)->setData(reading, QString(4'097, u'1')));
     QVERIFY(!worksheet_write_problem(window.worksheet()));
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetInputTest::rows_beyond_the_limit_are_not_added() {
@@ -348,16 +357,16 @@ void WorksheetInputTest::rows_beyond_the_limit_are_not_added() {
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("99999 and 2 more would be 100001")),
              qPrintable(boxes[0].text));
-    QCOMPARE(window.model->rowCount(), int(kMaxWorksheetRows - 1));
+    QCOMPARE(model_of(window)->rowCount(), int(kMaxWorksheetRows - 1));
     // One fits; then Add row adds none and says so.
     QVERIFY(window.append_rows({dc_row("")}));
     window.add_row();
-    QCOMPARE(window.model->rowCount(), int(kMaxWorksheetRows));
+    QCOMPARE(model_of(window)->rowCount(), int(kMaxWorksheetRows));
     QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("at most 100000 rows")),
              qPrintable(window.statusBar()->currentMessage()));
-    QVERIFY(!window.model->insertRows(0, 1));
+    QVERIFY(!model_of(window)->insertRows(0, 1));
     QVERIFY(!worksheet_write_problem(window.worksheet()));
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetInputTest::add_to_worksheet_keeps_within_what_a_file_holds() {
@@ -397,9 +406,9 @@ void WorksheetInputTest::pasted_lines_leave_a_field_as_it_was() {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString five_lines = QStringLiteral("1.5001\n1.5002\n1.5003\n1.5004\n1.5005\n");
-    WorksheetTableView* table = window.table;
+    WorksheetTableView* table = table_of(window);
     for (const int column : {int(WorksheetModel::reading_column), int(WorksheetModel::function_column)}) {
-        const QModelIndex cell = window.model->index(1, column);
+        const QModelIndex cell = model_of(window)->index(1, column);
         const QString before = cell.data().toString();
         table->setCurrentIndex(cell);
         QTest::keyClick(table, Qt::Key_F2);
@@ -421,21 +430,24 @@ void WorksheetInputTest::pasted_lines_leave_a_field_as_it_was() {
         if (table->is_editing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!table->is_editing());
     }
-    QCOMPARE(decision_of(*window.model, 1), QStringLiteral("CONDITIONAL PASS"));
-    QVERIFY(!window.model->setData(window.model->index(1, WorksheetModel::reading_column), "1.5\r\n1.6"));
+    QCOMPARE(decision_of(*model_of(window), 1), QStringLiteral("CONDITIONAL PASS"));
+    QVERIFY(
+        !model_of(window)->setData(model_of(window)->index(1, WorksheetModel::reading_column), "1.5\r\n1.6"));
 
-    for (QLineEdit* field : {window.serial_number_input, window.calibrator_input, window.probability_input,
-                             window.rule_combo->lineEdit()}) {
+    for (QLineEdit* field :
+         {widget_called<QLineEdit>(window, "Serial number"), widget_called<QLineEdit>(window, "Calibrator"),
+          widget_called<QLineEdit>(window, "In-tolerance probability"),
+          widget_called<QComboBox>(window, "Decision rule")->lineEdit()}) {
         const QString before = field->text();
         field->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), before);
     }
-    window.table->setFocus();
+    table_of(window)->setFocus();
     QCOMPARE(window.worksheet().header, sample_worksheet().header);
     QCOMPARE(window.worksheet().rows, sample_worksheet().rows);
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetInputTest::row_without_a_reference_is_not_decided() {
@@ -447,25 +459,28 @@ void WorksheetInputTest::row_without_a_reference_is_not_decided() {
         worksheet.header.decision_rule = rule;
         WorksheetWindow window(worksheet);
         window.show();
-        window.table->setCurrentIndex(window.model->index(0, WorksheetModel::reading_column));
-        QVERIFY(window.model->setData(window.model->index(0, WorksheetModel::reference_column), ""));
-        const WorksheetRowResult& result = window.model->result(0);
+        table_of(window)->setCurrentIndex(model_of(window)->index(0, WorksheetModel::reading_column));
+        QVERIFY(model_of(window)->setData(model_of(window)->index(0, WorksheetModel::reference_column), ""));
+        const WorksheetRowResult& result = model_of(window)->result(0);
         QVERIFY(result.error.empty());
         QCOMPARE(result.evaluation->verdict(), Verdict::calculated);
-        QCOMPARE(decision_of(*window.model, 0), QStringLiteral("no reference"));
-        QVERIFY(window.model->index(0, WorksheetModel::decision_column)
+        QCOMPARE(decision_of(*model_of(window), 0), QStringLiteral("no reference"));
+        QVERIFY(model_of(window)
+                    ->index(0, WorksheetModel::decision_column)
                     .data(Qt::ToolTipRole)
                     .toString()
                     .contains(QStringLiteral("cannot be decided")));
-        QCOMPARE(
-            window.model->index(0, WorksheetModel::decision_column).data(WorksheetModel::status_role).toInt(),
-            int(RowStatus::none));
+        QCOMPARE(model_of(window)
+                     ->index(0, WorksheetModel::decision_column)
+                     .data(WorksheetModel::status_role)
+                     .toInt(),
+                 int(RowStatus::none));
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Row 1: no reference"));
         QVERIFY(!window.statusBar()->currentMessage().contains(QStringLiteral("CALCULATED"),
                                                                Qt::CaseInsensitive));
-        QVERIFY(window.model->index(0, WorksheetModel::tolerance_column).data().toString().isEmpty());
-        QVERIFY(window.model->index(0, WorksheetModel::risk_column).data().toString().isEmpty());
-        window.model->set_modified(false);
+        QVERIFY(model_of(window)->index(0, WorksheetModel::tolerance_column).data().toString().isEmpty());
+        QVERIFY(model_of(window)->index(0, WorksheetModel::risk_column).data().toString().isEmpty());
+        model_of(window)->set_modified(false);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/worksheet/worksheet_table_view.h"
 #include "app/worksheet/worksheet_window.h"
 #include "worksheet_demo.h"
+#include "worksheet_widgets.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     if (pdf) {
         dmm::WorksheetWindow window(dmm::testing::demo_worksheet());
         const bool written = window.export_pdf_to(QString::fromLocal8Bit(argv[1]));
-        window.model->set_modified(false);
+        dmm::testing::model_of(window)->set_modified(false);
         return written ? 0 : 1;
     }
     const int width = QString(argv[2]).toInt();
@@ -39,11 +40,12 @@ int main(int argc, char* argv[]) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return 1;
     // The row in the guard band: its point shows the band, the guard zone and the marker.
-    window->table->setCurrentIndex(window->model->index(2, dmm::WorksheetModel::reading_column));
-    window->table->selectRow(2);
+    dmm::testing::table_of(*window)->setCurrentIndex(
+        dmm::testing::model_of(*window)->index(2, dmm::WorksheetModel::reading_column));
+    dmm::testing::table_of(*window)->selectRow(2);
     QTest::qWait(50);
     const bool saved = window->grab().save(QString::fromLocal8Bit(argv[1]));
-    window->model->set_modified(false);
+    dmm::testing::model_of(*window)->set_modified(false);
     window->close();
     return saved ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "worksheet/worksheet.h"
+#include "worksheet_widgets.h"
 
 namespace dmm::testing {
 

@@ -150,9 +150,9 @@ void WorksheetWindowTest::rows_of_a_long_plan_show_their_own_results() {
     for (int i = 0; i < 200; ++i) plan.insert(plan.end(), three.begin(), three.end());
     window.append_rows(plan);
     window.show();
-    window.table->scrollToBottom();
+    table_of(window)->scrollToBottom();
     QCoreApplication::processEvents();
-    WorksheetModel& model = *window.model;
+    WorksheetModel& model = *model_of(window);
     QCOMPARE(model.rowCount(), 603);
     QCOMPARE(decision_of(model, 600), QStringLiteral("PASS"));
     QCOMPARE(decision_of(model, 601), QStringLiteral("CONDITIONAL PASS"));
@@ -210,12 +210,12 @@ void WorksheetWindowTest::point_picture_shows_its_texts_whole() {
     WorksheetWindow window(worksheet);
     window.resize(width, 780);
     window.show();
-    window.table->setCurrentIndex(window.model->index(row, WorksheetModel::reading_column));
+    table_of(window)->setCurrentIndex(model_of(window)->index(row, WorksheetModel::reading_column));
     QCoreApplication::processEvents();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const bool is_refused = !window.model->result(row).error.empty();
+    const bool is_refused = !model_of(window)->result(row).error.empty();
     QCOMPARE(is_refused, row == 3);
-    for (const QLabel* label : window.picture->findChildren<QLabel*>()) {
+    for (const QLabel* label : widget_named<PointPicture>(window, "PointPicture")->findChildren<QLabel*>()) {
         if (!label->isVisible()) continue;
         const QString what = label->text() + QStringLiteral(" (") + label->accessibleName() + ")";
         if (label->wordWrap()) {
@@ -225,7 +225,7 @@ void WorksheetWindowTest::point_picture_shows_its_texts_whole() {
         }
         if (is_refused && label->accessibleName() == QStringLiteral("Decision")) {
             QCOMPARE(label->text(), QStringLiteral("not evaluated"));
-            QCOMPARE(label->toolTip(), QString::fromStdString(window.model->result(row).error));
+            QCOMPARE(label->toolTip(), QString::fromStdString(model_of(window)->result(row).error));
         }
     }
 }
@@ -246,7 +246,7 @@ void WorksheetWindowTest::refused_cell() {
     QFETCH(QString, text);
     WorksheetWindow window(sample_worksheet());
     window.show();
-    WorksheetModel& model = *window.model;
+    WorksheetModel& model = *model_of(window);
     const auto others = std::vector{model.shared_result(0), model.shared_result(2)};
     const QList<BoxSeen> boxes =
         answer_boxes(QMessageBox::Ok, [&] { QVERIFY(model.setData(model.index(1, column), text)); });
@@ -280,12 +280,15 @@ void WorksheetWindowTest::refused_header_field_is_marked_without_a_box() {
     QFETCH(QString, text);
     WorksheetWindow window(sample_worksheet());
     window.show();
-    QWidget* widget = field == "ambient" ? static_cast<QWidget*>(window.ambient_input)
-                      : field == "rule"  ? static_cast<QWidget*>(window.rule_combo)
-                                         : static_cast<QWidget*>(window.probability_input);
+    QWidget* widget =
+        field == "ambient" ? static_cast<QWidget*>(
+                                 widget_called<QLineEdit>(window, "Ambient temperature in degrees Celsius"))
+        : field == "rule"
+            ? static_cast<QWidget*>(widget_called<QComboBox>(window, "Decision rule"))
+            : static_cast<QWidget*>(widget_called<QLineEdit>(window, "In-tolerance probability"));
     const QList<BoxSeen> boxes = answer_boxes(QMessageBox::Ok, [&] {
         if (field == "rule") {
-            window.rule_combo->setEditText(text);
+            widget_called<QComboBox>(window, "Decision rule")->setEditText(text);
         } else {
             qobject_cast<QLineEdit*>(widget)->setText(text);
         }
@@ -295,7 +298,7 @@ void WorksheetWindowTest::refused_header_field_is_marked_without_a_box() {
     QVERIFY(window.header_problem());
     QVERIFY(widget->property("invalid").toBool());
     QCOMPARE(window.statusBar()->currentMessage(), *window.header_problem());
-    QVERIFY(!window.date_input->property("invalid").toBool());
+    QVERIFY(!widget_called<QLineEdit>(window, "Date")->property("invalid").toBool());
 
     // Said once: the autosave, which applies the fields too, does not say it again over what the
     // status bar said since.
@@ -306,7 +309,7 @@ void WorksheetWindowTest::refused_header_field_is_marked_without_a_box() {
 
     // Put right, the mark and the message go.
     if (field == "rule") {
-        window.rule_combo->setEditText("rss");
+        widget_called<QComboBox>(window, "Decision rule")->setEditText("rss");
     } else {
         qobject_cast<QLineEdit*>(widget)->setText(field == "ambient" ? "23" : "0.9");
     }
@@ -314,7 +317,7 @@ void WorksheetWindowTest::refused_header_field_is_marked_without_a_box() {
     QVERIFY(!window.header_problem());
     QVERIFY(!widget->property("invalid").toBool());
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetWindowTest::return_in_a_reading_moves_to_the_next_reading() {
@@ -323,28 +326,29 @@ void WorksheetWindowTest::return_in_a_reading_moves_to_the_next_reading() {
     WorksheetWindow window(std::move(worksheet));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    WorksheetTableView* table = window.table;
+    WorksheetTableView* table = table_of(window);
     table->setFocus();
-    table->setCurrentIndex(window.model->index(0, WorksheetModel::reading_column));
+    table->setCurrentIndex(model_of(window)->index(0, WorksheetModel::reading_column));
     const QStringList readings{"1.5001", "1,50028", "1.5004"};
     for (int row = 0; row < readings.size(); ++row) {
         if (row == 0) QTest::keyClick(table, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY2(editor != nullptr, qPrintable(QStringLiteral("no editor on row %1").arg(row)));
-        QCOMPARE(table->currentIndex(), window.model->index(row, WorksheetModel::reading_column));
+        QCOMPARE(table->currentIndex(), model_of(window)->index(row, WorksheetModel::reading_column));
         QTest::keyClicks(editor, readings[row]);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(QString::fromStdString(window.model->row(row).reading), readings[row]);
+        QTRY_COMPARE(QString::fromStdString(model_of(window)->row(row).reading), readings[row]);
         if (row + 1 < readings.size()) {
-            QTRY_COMPARE(table->currentIndex(), window.model->index(row + 1, WorksheetModel::reading_column));
+            QTRY_COMPARE(table->currentIndex(),
+                         model_of(window)->index(row + 1, WorksheetModel::reading_column));
             QTRY_VERIFY(table->is_editing());
         }
     }
     // Return on the last row commits and stays.
     QTRY_VERIFY(!table->is_editing());
     QCOMPARE(table->currentIndex().row(), 2);
-    QCOMPARE(decision_of(*window.model, 1), QStringLiteral("CONDITIONAL PASS"));
-    window.model->set_modified(false);
+    QCOMPARE(decision_of(*model_of(window), 1), QStringLiteral("CONDITIONAL PASS"));
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetWindowTest::saved_worksheet_opens_back_unchanged() {
@@ -353,7 +357,7 @@ void WorksheetWindowTest::saved_worksheet_opens_back_unchanged() {
     WorksheetWindow window(sample_worksheet());
     window.show();
     // Typed through the window: a header field, a plan appended, an edited reading.
-    window.technician_input->setText("C. Berg, Lab 2");
+    widget_called<QLineEdit>(window, "Technician")->setText("C. Berg, Lab 2");
     window.apply_header_fields();
     window.append_rows({dc_row(""), WorksheetRow{.function = "AC Voltage",
                                                  .range = "4 V",
@@ -364,7 +368,7 @@ void WorksheetWindowTest::saved_worksheet_opens_back_unchanged() {
                                                  .frequency = "1000",
                                                  .crest_factor = true,
                                                  .reading = "1.0002"}});
-    QVERIFY(window.model->setData(window.model->index(0, WorksheetModel::reading_column), "1.49995"));
+    QVERIFY(model_of(window)->setData(model_of(window)->index(0, WorksheetModel::reading_column), "1.49995"));
     QVERIFY(window.is_modified());
     QVERIFY(window.save_to(path));
     QVERIFY(!window.is_modified());
@@ -378,10 +382,10 @@ void WorksheetWindowTest::saved_worksheet_opens_back_unchanged() {
     QVERIFY(opened != nullptr);
     QCOMPARE(opened->worksheet(), window.worksheet());
     QCOMPARE(opened->worksheet().header.technician, std::string("C. Berg, Lab 2"));
-    QCOMPARE(opened->model->rowCount(), 5);
+    QCOMPARE(model_of(*opened)->rowCount(), 5);
     QVERIFY(!opened->is_modified());
     for (int row = 0; row < 5; ++row)
-        QCOMPARE(decision_of(*opened->model, row), decision_of(*window.model, row));
+        QCOMPARE(decision_of(*model_of(*opened), row), decision_of(*model_of(window), row));
     opened->close();
 }
 
@@ -389,7 +393,7 @@ void WorksheetWindowTest::file_errors_name_the_file_and_lose_nothing() {
     QTemporaryDir directory;
     WorksheetWindow window(sample_worksheet());
     window.show();
-    QVERIFY(window.model->setData(window.model->index(0, WorksheetModel::reading_column), "1.5002"));
+    QVERIFY(model_of(window)->setData(model_of(window)->index(0, WorksheetModel::reading_column), "1.5002"));
     const Worksheet before = window.worksheet();
 
     const QString unwritable = directory.filePath("missing/run.csv");
@@ -415,7 +419,7 @@ void WorksheetWindowTest::file_errors_name_the_file_and_lose_nothing() {
         QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(boxes[0].text));
     }
     QCOMPARE(window.worksheet(), before);
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
@@ -430,8 +434,11 @@ void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
                                      "&Export CSV record…", "&Print…", "Export P&DF…", "-", "&Close"}));
     const QString shortcuts = WorksheetWindow::keyboard_shortcuts_text();
     for (const QAction* action :
-         {window.new_action, window.open_action, window.save_action, window.save_as_action,
-          window.print_action, window.close_action, window.add_row_action, window.delete_rows_action}) {
+         {widget_named<QAction>(window, "NewWorksheetAction"),
+          widget_named<QAction>(window, "OpenWorksheetAction"), widget_named<QAction>(window, "SaveAction"),
+          widget_named<QAction>(window, "SaveAsAction"), widget_named<QAction>(window, "PrintAction"),
+          widget_named<QAction>(window, "CloseAction"), widget_named<QAction>(window, "AddRowAction"),
+          widget_named<QAction>(window, "DeleteRowsAction")}) {
         const QString keys = action->shortcut().toString(QKeySequence::NativeText);
         // Some standard keys are bound to nothing on some platforms (offscreen: Quit, Save as).
         QVERIFY2(keys.isEmpty() || shortcuts.contains("<b>" + keys + "</b>"), qPrintable(action->text()));
@@ -446,7 +453,7 @@ void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
     const QByteArray saved = contents_of(worksheet_path);
     const std::string expected =
         worksheet_record(read_worksheet_file(std::string_view(saved.data(), saved.size())),
-                         window.csv_record_choices, "run.csv");
+                         window.csv_record_choices(), "run.csv");
     const QByteArray csv = contents_of(csv_path);
     QCOMPARE(csv, QByteArray::fromStdString(expected));
     QVERIFY(csv.contains("run.csv") && csv.contains("CONDITIONAL PASS") && csv.contains("FAIL"));
@@ -487,7 +494,7 @@ void WorksheetWindowTest::record_export_errors_name_the_file_and_lose_nothing() 
         QVERIFY(!QFileInfo::exists(directory.filePath("missing")));
 
         // A refused decision rule gives no record at all: the file that was there stays.
-        window.rule_combo->setEditText("guard:zero");
+        widget_called<QComboBox>(window, "Decision rule")->setEditText("guard:zero");
         bool written = true;
         const QList<BoxSeen> boxes =
             answer_boxes(QMessageBox::Ok, [&] { written = (window.*export_to)(kept); });
@@ -495,12 +502,12 @@ void WorksheetWindowTest::record_export_errors_name_the_file_and_lose_nothing() 
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.startsWith("The record cannot be written: "), qPrintable(boxes[0].text));
         QCOMPARE(contents_of(kept), QByteArray("an older record"));
-        window.rule_combo->setEditText("guard");
+        widget_called<QComboBox>(window, "Decision rule")->setEditText("guard");
         window.apply_header_fields();
     }
     QCOMPARE(window.worksheet(),
              read_worksheet_file(std::string_view(worksheet_file.data(), worksheet_file.size())));
-    window.model->set_modified(false);
+    model_of(window)->set_modified(false);
 }
 
 void WorksheetWindowTest::closing_asks_about_unsaved_changes() {
@@ -512,7 +519,7 @@ void WorksheetWindowTest::closing_asks_about_unsaved_changes() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Save the changes to the new worksheet before closing?"));
     QVERIFY(window->isVisible());
-    QCOMPARE(window->model->rowCount(), 4);
+    QCOMPARE(model_of(*window)->rowCount(), 4);
 
     boxes = answer_boxes(QMessageBox::Discard, [&] { window->close(); });
     QCOMPARE(boxes.size(), 1);

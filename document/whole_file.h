@@ -1,6 +1,6 @@
 #pragma once
 
-// Files the windows write: worksheets, their autosaves and their records.
+// Writing files whole: worksheets, their autosaves and their records.
 
 #include <QByteArrayView>
 #include <QString>
@@ -11,7 +11,7 @@ namespace dmm {
 // Whether both paths name one file (through links too); false when either is empty.
 bool same_file(const QString& first, const QString& second);
 
-// Why the windows do not write to path, or none: they write regular files and new names only. A pipe
+// Why nothing is written to path, or none: only regular files and new names are written. A pipe
 // or a device under the name would be replaced by a regular file, or would swallow what is written.
 std::optional<QString> unwritable_file_reason(const QString& path);
 

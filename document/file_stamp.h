@@ -1,7 +1,7 @@
 #pragma once
 
-// What a window knows of the file it last read or wrote, so that a Save can tell whether another
-// window or program has written the file since.
+// What a document knows of the file it last read or wrote, so that a save can tell whether another
+// program (or another document of this one) has written the file since.
 
 #include <QByteArray>
 #include <QByteArrayView>

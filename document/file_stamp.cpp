@@ -1,4 +1,4 @@
-#include "app/shell/file_stamp.h"
+#include "document/file_stamp.h"
 
 #include <QCryptographicHash>
 #include <QFile>

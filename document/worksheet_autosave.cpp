@@ -1,4 +1,4 @@
-#include "app/worksheet/worksheet_autosave.h"
+#include "document/worksheet_autosave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
-#include "app/shell/whole_file.h"
+#include "document/whole_file.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 
@@ -63,7 +63,7 @@ std::optional<QString> AutosaveSlot::acquire() {
             lock_ = std::move(lock);
             return std::nullopt;
         }
-        // Only a name another window holds is worth passing over; a directory that refuses one
+        // Only a name another document holds is worth passing over; a directory that refuses one
         // file refuses the next as well.
         if (error == QLockFile::PermissionError)
             return QStringLiteral("%1 cannot be written (no permission)").arg(native(directory));
@@ -147,7 +147,7 @@ std::vector<OrphanedAutosave> orphaned_autosaves() {
         QDir(directory).entryInfoList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Time);
     for (const QFileInfo& file : files) {
         std::unique_ptr<QLockFile> lock = try_lock(file.absoluteFilePath());
-        if (!lock) continue;  // a window of a running program holds it
+        if (!lock) continue;  // a running program holds it
         lock->unlock();
         result.push_back({file.absoluteFilePath(), file.lastModified()});
     }

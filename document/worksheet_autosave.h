@@ -1,14 +1,14 @@
 #pragma once
 
-// Autosave files of open worksheets, in the application's data directory. Each open worksheet window
-// holds one file name from its first autosave on, locked for as long as the window is open; the file
-// is removed when the window closes normally and when the worksheet is saved. A file whose lock no
+// Autosave files of open worksheets, in the application's data directory. Each open worksheet document
+// holds one file name from its first autosave on, locked for as long as it is open; the file is
+// removed when the document is closed normally and when the worksheet is saved. A file whose lock no
 // running program holds is what a crash or a power cut left behind, and is offered back.
 //
 // An autosave is the worksheet file (worksheet/worksheet_file.h) with, for a worksheet that has a
 // file, two note lines after the first that the worksheet's readers ignore:
 //   # autosave_of: file:///home/lab/run.csv
-//   # autosave_base: 2417 <sha256 of the file as the window last read or wrote it, in hex>
+//   # autosave_base: 2417 <sha256 of the file as last read or written, in hex>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/file_stamp.h"
+#include "document/file_stamp.h"
 
 namespace dmm {
 
 // QStandardPaths::AppDataLocation, created when missing; empty when there is none.
 QString autosave_directory();
 
-// A file name of the directory held for one window: "autosave-<n>.dmmws.csv".
+// A file name of the directory held for one open document: "autosave-<n>.dmmws.csv".
 class AutosaveSlot {
   public:
     // Names tried for a free one; more autosaves than this in the directory are not a running program's.
@@ -51,7 +51,7 @@ class AutosaveSlot {
     std::unique_ptr<QLockFile> lock_;
 };
 
-// The worksheet file an autosave's window was attached to, as that window last read or wrote it.
+// The worksheet file an autosave's document belonged to, as that document last read or wrote it.
 struct AutosaveOrigin {
     QString path;  // empty for a worksheet never saved
     std::optional<FileStamp> stamp;

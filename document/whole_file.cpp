@@ -1,4 +1,4 @@
-#include "app/shell/whole_file.h"
+#include "document/whole_file.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,0 +1,210 @@
+// The worksheet window's header form: one input per header field of kWorksheetHeaderFields, what is
+// typed in them taken into the model, each checked and the refused ones marked.
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "app/shell/form_buddies.h"
+#include "app/shell/qt_text.h"
+#include "app/worksheet/worksheet_delegates.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_window.h"
+#include "calculator/number_text.h"
+#include "conformity/decision_rule.h"
+
+namespace dmm {
+namespace {
+
+// The statements the combo box offers, in its order.
+constexpr int kStatementChoices = 2;
+
+// A header text as its one-line field shows it.
+QString shown_text(const std::string& text) { return one_line_text(text_of(text)); }
+
+// The statement combo box's text for the header's statement: the one dmm-verify reads it as ("binary"
+// for a blank one, "non-binary" for " Non-Binary "), or the text itself when dmm-verify refuses it.
+QString statement_choice(const std::string& statement) {
+    if (is_blank(statement)) return text_of(statement_text(Statement::binary));
+    try {
+        return text_of(statement_text(parse_statement(statement)));
+    } catch (const InvalidValueError&) {
+        return shown_text(statement);
+    }
+}
+
+QString text_of_view(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+constexpr std::size_t index_of(std::string WorksheetHeader::*text) {
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        if (kWorksheetHeaderFields[index].text == text) return index;
+    }
+    return kWorksheetHeaderFields.size();
+}
+constexpr std::size_t kInstrument = index_of(&WorksheetHeader::instrument);
+constexpr std::size_t kDecisionRule = index_of(&WorksheetHeader::decision_rule);
+constexpr std::size_t kStatement = index_of(&WorksheetHeader::statement);
+
+}  // namespace
+
+QWidget* WorksheetWindow::create_header() {
+    auto* panel = new QFrame;
+    panel->setObjectName("WorksheetHeader");
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(14, 10, 14, 10);
+    outer->setSpacing(6);
+    header_columns_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    header_columns_->setSpacing(24);
+    outer->addLayout(header_columns_);
+
+    const auto say = [this](const QString& message) { statusBar()->showMessage(message, 10'000); };
+    const auto line = [&](const HeaderField& field) {
+        auto* input = new QLineEdit;
+        input->setAccessibleName(text_of_view(field.accessible_name));
+        input->setPlaceholderText(text_of_view(field.placeholder));
+        connect(input, &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
+        refuse_untypable_text(input, say);
+        return input;
+    };
+    auto* instrument_field = new QLineEdit;
+    instrument_field->setReadOnly(true);
+    instrument_field->setAccessibleName(text_of_view(kWorksheetHeaderFields[kInstrument].accessible_name));
+    instrument_field->setFocusPolicy(Qt::NoFocus);
+
+    auto* rule_combo = new QComboBox;
+    rule_combo->setEditable(true);
+    rule_combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& rule : decision_rule_examples()) rule_combo->addItem(text_of(rule));
+    rule_combo->lineEdit()->setPlaceholderText(
+        text_of_view(kWorksheetHeaderFields[kDecisionRule].placeholder));
+    rule_combo->setAccessibleName(text_of_view(kWorksheetHeaderFields[kDecisionRule].accessible_name));
+    connect(rule_combo, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
+    connect(rule_combo->lineEdit(), &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
+    refuse_untypable_text(rule_combo->lineEdit(), say);
+    rule_combo_ = rule_combo;
+
+    statement_combo_ = new QComboBox;
+    statement_combo_->addItems({"binary", "non-binary"});
+    statement_combo_->setAccessibleName(text_of_view(kWorksheetHeaderFields[kStatement].accessible_name));
+    connect(statement_combo_, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
+
+    QFormLayout* forms[2];
+    for (QFormLayout*& form : forms) {
+        form = new QFormLayout;
+        form->setHorizontalSpacing(12);
+        form->setVerticalSpacing(6);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    }
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        const HeaderField& field = kWorksheetHeaderFields[index];
+        QWidget* input = index == kInstrument     ? instrument_field
+                         : index == kDecisionRule ? static_cast<QWidget*>(rule_combo_)
+                         : index == kStatement    ? static_cast<QWidget*>(statement_combo_)
+                                                  : line(field);
+        header_inputs_[index] = input;
+        forms[field.form_column]->addRow(text_of_view(field.form_label), input);
+    }
+    for (QFormLayout* form : forms) {
+        set_form_buddies(*form);
+        header_columns_->addLayout(form, 1);
+    }
+    rule_explanation_label_ = new QLabel;
+    rule_explanation_label_->setObjectName("RuleExplanation");
+    rule_explanation_label_->setWordWrap(true);
+    outer->addWidget(rule_explanation_label_);
+    return panel;
+}
+
+void WorksheetWindow::show_header(const WorksheetHeader& header) {
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        const std::string& text = header.*kWorksheetHeaderFields[index].text;
+        if (index == kDecisionRule) {
+            rule_combo_->setEditText(shown_text(text));
+        } else if (index == kStatement) {
+            // A statement dmm-verify refuses is shown as it stands, beside the two it reads.
+            while (statement_combo_->count() > kStatementChoices)
+                statement_combo_->removeItem(kStatementChoices);
+            const QString statement = statement_choice(text);
+            if (statement_combo_->findText(statement) < 0) statement_combo_->addItem(statement);
+            statement_combo_->setCurrentText(statement);
+        } else {
+            auto* input = static_cast<QLineEdit*>(header_input(index));
+            input->setText(index == kInstrument ? instrument_name(text) : shown_text(text));
+            // A field narrower than its text shows the text's start, as one typed into does once left.
+            input->setCursorPosition(0);
+        }
+    }
+}
+
+void WorksheetWindow::mark_field(QWidget* field, bool invalid) {
+    if (field->property("invalid").toBool() == invalid) return;
+    field->setProperty("invalid", invalid);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+}
+
+void WorksheetWindow::apply_header_fields() {
+    WorksheetHeader header = model_->header();
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        const HeaderField& field = kWorksheetHeaderFields[index];
+        std::string& value = header.*field.text;
+        if (index == kInstrument) continue;  // fixed for the worksheet
+        if (index == kStatement) {
+            // A blank statement reads as binary, "Non-Binary" as non-binary: each stays as written
+            // until another statement is chosen.
+            if (statement_combo_->currentText() != statement_choice(value)) {
+                value = statement_combo_->currentText().toStdString();
+                if (statement_combo_->currentIndex() < kStatementChoices) {
+                    while (statement_combo_->count() > kStatementChoices)
+                        statement_combo_->removeItem(kStatementChoices);
+                }
+            }
+            continue;
+        }
+        const QString typed = index == kDecisionRule ? rule_combo_->currentText()
+                                                     : static_cast<QLineEdit*>(header_input(index))->text();
+        // A field left as it was shown keeps the header's text exactly, as the file gave it.
+        if (typed != shown_text(value)) value = (field.trimmed ? typed.trimmed() : typed).toStdString();
+    }
+
+    const std::optional<QString> previous_problem = std::move(header_problem_);
+    header_problem_.reset();
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        const HeaderField& field = kWorksheetHeaderFields[index];
+        if (field.check == HeaderFieldCheck::none) continue;
+        const std::optional<std::string> problem = header_field_problem(header, field);
+        mark_field(header_input(index), problem.has_value());
+        if (problem && !header_problem_) header_problem_ = text_of(*problem);
+    }
+    // Said when it arises or changes, not again at every autosave, which applies the fields too.
+    if (header_problem_ && header_problem_ != previous_problem) {
+        statusBar()->showMessage(*header_problem_);
+    } else if (!header_problem_ && previous_problem) {
+        statusBar()->clearMessage();
+    }
+    show_rule_explanation(header);
+    model_->set_header(header);
+}
+
+void WorksheetWindow::show_rule_explanation(const WorksheetHeader& header) {
+    try {
+        rule_explanation_label_->setText(text_of(decision_rule_explanation(
+            parse_decision_rule(header.decision_rule.empty() ? "simple" : header.decision_rule))));
+    } catch (const std::exception&) {
+        rule_explanation_label_->setText(QStringLiteral("—"));
+    }
+}
+
+void WorksheetWindow::adopt_ambient_temperature(const std::string& temperature) {
+    if (!model_->header().ambient_temperature.empty() || temperature.empty()) return;
+    static_cast<QLineEdit*>(header_input(index_of(&WorksheetHeader::ambient_temperature)))
+        ->setText(text_of(temperature));
+    apply_header_fields();
+}
+
+}  // namespace dmm

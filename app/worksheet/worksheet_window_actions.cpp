@@ -1,0 +1,146 @@
+// The worksheet window's menus and tool bar, and the row actions they trigger.
+
+#include <QAction>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/shell/qt_text.h"
+#include "app/shell/shortcut_table.h"
+#include "app/worksheet/add_points_dialog.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_window.h"
+#include "worksheet/worksheet_file.h"
+
+namespace dmm {
+
+void WorksheetWindow::create_actions() {
+    // Each action has an object name, by which tests and tools find it.
+    const auto named = [](QAction* action, const char* name) {
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    QMenu* file_menu = menuBar()->addMenu("&File");
+    named(file_menu->addAction("&New worksheet", QKeySequence::New, this,
+                               [this] { (new WorksheetWindow(new_worksheet(instrument_key())))->show(); }),
+          "NewWorksheetAction");
+    named(file_menu->addAction("&Open worksheet…", QKeySequence::Open, this, &WorksheetWindow::open),
+          "OpenWorksheetAction");
+    named(file_menu->addAction("&Save", QKeySequence::Save, this, &WorksheetWindow::save), "SaveAction");
+    named(file_menu->addAction("Save &As…", QKeySequence::SaveAs, this, &WorksheetWindow::save_as),
+          "SaveAsAction");
+    file_menu->addSeparator();
+    named(file_menu->addAction("&Export CSV record…", this, &WorksheetWindow::export_csv_record),
+          "ExportCsvRecordAction");
+    named(file_menu->addAction("&Print…", QKeySequence::Print, this, &WorksheetWindow::print_record),
+          "PrintAction");
+    named(file_menu->addAction("Export P&DF…", this, &WorksheetWindow::export_pdf), "ExportPdfAction");
+    file_menu->addSeparator();
+    named(file_menu->addAction("&Close", QKeySequence::Close, this, &QWidget::close), "CloseAction");
+
+    QMenu* rows_menu = menuBar()->addMenu("&Rows");
+    QAction* add_points_action =
+        named(rows_menu->addAction("Add &points…", this, &WorksheetWindow::add_points), "AddPointsAction");
+    QAction* add_row_action =
+        named(rows_menu->addAction("Add &row", this, &WorksheetWindow::add_row), "AddRowAction");
+    add_row_action->setShortcut(Qt::Key_Insert);
+    QAction* delete_rows_action =
+        named(rows_menu->addAction("&Delete rows", this, &WorksheetWindow::delete_selected_rows),
+              "DeleteRowsAction");
+    delete_rows_action->setShortcut(QKeySequence::Delete);
+    // Insert and Delete belong to the table; in a text field they edit the text.
+    for (QAction* action : {add_row_action, delete_rows_action}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        table_->addAction(action);
+    }
+
+    QMenu* help_menu = menuBar()->addMenu("&Help");
+    named(help_menu->addAction("&Keyboard shortcuts", this,
+                               [this] {
+                                   QMessageBox box(QMessageBox::NoIcon, "Keyboard shortcuts",
+                                                   keyboard_shortcuts_text(), QMessageBox::Close, this);
+                                   box.exec();
+                               }),
+          "ShortcutsAction");
+
+    QToolBar* tools = addToolBar("Rows");
+    tools->setObjectName("WorksheetTools");
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(add_points_action);
+    tools->addAction(add_row_action);
+    tools->addAction(delete_rows_action);
+}
+
+QString WorksheetWindow::keyboard_shortcuts_text() {
+    // A standard key the platform binds to nothing (Save as on some) gets no row.
+    return shortcut_table(
+        {
+            {"Typing, F2", "Edit the current cell"},
+            {"Return, Enter", "Commit the cell; in a reading, go on to the next row's reading"},
+            {"Tab, Shift+Tab", "Commit and move to the next or previous cell"},
+            {"Escape", "Leave the cell unchanged"},
+            {native_keys(Qt::Key_Insert), "Add a row below the current one"},
+            {native_keys(QKeySequence::Delete), "Delete the selected rows"},
+            {native_keys(QKeySequence::New), "New worksheet"},
+            {native_keys(QKeySequence::Open), "Open a worksheet"},
+            {native_keys(QKeySequence::Save), "Save"},
+            {native_keys(QKeySequence::SaveAs), "Save as"},
+            {native_keys(QKeySequence::Print), "Print the record"},
+            {native_keys(QKeySequence::Close), "Close the worksheet"},
+        },
+        true);
+}
+
+bool WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
+    if (const std::optional<std::string> problem = worksheet_rows_problem(rows, worksheet().rows.size())) {
+        QMessageBox::warning(this, "Rows not added",
+                             QStringLiteral("The rows were not added, since the worksheet could then not be "
+                                            "saved: %1. The worksheet is unchanged.")
+                                 .arg(text_of(*problem)));
+        return false;
+    }
+    if (rows.empty()) return true;
+    const int first = model_->rowCount();
+    model_->append_rows(rows);
+    const QModelIndex index = model_->index(first, WorksheetModel::reading_column);
+    table_->setCurrentIndex(index);
+    table_->scrollTo(index);
+    return true;
+}
+
+void WorksheetWindow::add_points() {
+    AddPointsDialog dialog(instrument_key(), static_cast<std::size_t>(model_->rowCount()), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
+    if (!append_rows(rows_of_plan(*dialog.plan()))) return;
+    statusBar()->showMessage(QStringLiteral("%1 points added.").arg(dialog.plan()->points.size()), 5000);
+}
+
+void WorksheetWindow::add_row() {
+    const int row = table_->currentIndex().isValid() ? table_->currentIndex().row() + 1 : model_->rowCount();
+    if (!model_->insertRows(row, 1)) {
+        if (const std::optional<std::string> problem =
+                worksheet_rows_problem({WorksheetRow{}}, worksheet().rows.size()))
+            statusBar()->showMessage(QStringLiteral("No row added: %1.").arg(text_of(*problem)), 10'000);
+        return;
+    }
+    const QModelIndex index =
+        model_->index(row, model_->row(row).function.empty() ? WorksheetModel::function_column
+                                                             : WorksheetModel::reference_column);
+    table_->setCurrentIndex(index);
+    table_->scrollTo(index);
+    table_->edit(index);
+}
+
+void WorksheetWindow::delete_selected_rows() {
+    QList<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
+    if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : rows) model_->removeRows(row, 1);
+}
+
+}  // namespace dmm

@@ -1,0 +1,111 @@
+#pragma once
+
+// The fields of a worksheet's header, declared once: the key of the file's "# key: value" line, how a
+// form and the html record label the field, how a typed value is taken and which check it must pass.
+// The file's reader and writer, the record's fields and the window's header form all walk this table,
+// so that a new field is its WorksheetHeader member, its entry here and, in a form, its widget.
+// Every value is held to the same length limit as any text of the file (kMaxWorksheetTextBytes).
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "worksheet/worksheet.h"
+
+namespace dmm {
+
+// What a value must be, beyond a text the file can hold; a blank value always passes.
+enum class HeaderFieldCheck {
+    none,
+    number,     // a number, parse_number's way
+    decisions,  // one of the decision options worksheet_decisions reads
+};
+
+struct HeaderField {
+    std::string_view key = {};  // the file's key, also the WorksheetHeader member's name
+    std::string WorksheetHeader::*text = nullptr;
+    std::string_view form_label = {};       // "Serial number:"
+    std::string_view accessible_name = {};  // how assistive tools name the form's field
+    std::string_view placeholder = {};      // the form's hint in a blank field
+    std::string_view record_label = {};     // the html record's label; empty: not among its fields
+    bool trimmed = false;                   // a typed value is kept without the blanks around it
+    HeaderFieldCheck check = HeaderFieldCheck::none;
+    std::string_view value_name = {};  // how a refused number is named in the sentence
+    int form_column = 0;               // 0: the form's left column, 1: its right one
+};
+
+inline constexpr std::array<HeaderField, 10> kWorksheetHeaderFields = {{
+    {.key = "instrument",
+     .text = &WorksheetHeader::instrument,
+     .form_label = "Instrument:",
+     .accessible_name = "Instrument"},
+    {.key = "serial_number",
+     .text = &WorksheetHeader::serial_number,
+     .form_label = "Serial number:",
+     .accessible_name = "Serial number",
+     .record_label = "Serial number"},
+    {.key = "calibrator",
+     .text = &WorksheetHeader::calibrator,
+     .form_label = "Calibrator:",
+     .accessible_name = "Calibrator",
+     .placeholder = "e.g. the calibrator's model and serial number",
+     .record_label = "Calibrator"},
+    {.key = "uncertainty_source",
+     .text = &WorksheetHeader::uncertainty_source,
+     .form_label = "Uncertainty source:",
+     .accessible_name = "Reference uncertainty source",
+     .placeholder = "e.g. its calibration certificate",
+     .record_label = "Reference uncertainty from"},
+    {.key = "technician",
+     .text = &WorksheetHeader::technician,
+     .form_label = "Technician:",
+     .accessible_name = "Technician",
+     .record_label = "Technician"},
+    {.key = "date",
+     .text = &WorksheetHeader::date,
+     .form_label = "Date:",
+     .accessible_name = "Date",
+     .placeholder = "YYYY-MM-DD",
+     .record_label = "Date",
+     .form_column = 1},
+    {.key = "ambient_temperature",
+     .text = &WorksheetHeader::ambient_temperature,
+     .form_label = "Ambient (°C):",
+     .accessible_name = "Ambient temperature in degrees Celsius",
+     .placeholder = "the instrument's nominal temperature",
+     .record_label = "Ambient temperature (°C)",
+     .trimmed = true,
+     .check = HeaderFieldCheck::number,
+     .value_name = "Ambient temperature",
+     .form_column = 1},
+    {.key = "decision_rule",
+     .text = &WorksheetHeader::decision_rule,
+     .form_label = "Decision rule:",
+     .accessible_name = "Decision rule",
+     .placeholder = "simple",
+     .trimmed = true,
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
+    {.key = "statement",
+     .text = &WorksheetHeader::statement,
+     .form_label = "Statement:",
+     .accessible_name = "Statement",
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
+    {.key = "in_tolerance_probability",
+     .text = &WorksheetHeader::in_tolerance_probability,
+     .form_label = "In-tolerance probability:",
+     .accessible_name = "In-tolerance probability",
+     .placeholder = "optional, e.g. 0.95",
+     .record_label = "In-tolerance probability",
+     .trimmed = true,
+     .check = HeaderFieldCheck::decisions,
+     .form_column = 1},
+}};
+
+// The sentence refusing the header's value of the field, or none. Each field is checked on its own, so
+// that the refused one can be named and marked.
+std::optional<std::string> header_field_problem(const WorksheetHeader& header, const HeaderField& field);
+
+}  // namespace dmm
