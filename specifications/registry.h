@@ -10,6 +10,7 @@
 
 #include "specifications/instruments/shared_tables.h"
 #include "specifications/model.h"
+#include "specifications/offered_functions.h"
 
 namespace dmm {
 
