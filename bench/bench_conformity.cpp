@@ -23,14 +23,16 @@ void BM_CalculateAccuracy(benchmark::State& state) {
     const RangeSpecification& record = four_volts();
     for (auto _ : state) {
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(calculate_accuracy(kReference, kReading, 23.0, record, "4 V"));
+        benchmark::DoNotOptimize(
+            calculate_accuracy(kReference, kReading, 23.0, record, "4 V", std::nullopt, false, "KV7140"));
     }
 }
 BENCHMARK(BM_CalculateAccuracy);
 
 // The record alone, for one engine result, under each rule (specific risk and decision included).
 void assess(benchmark::State& state, const DecisionRule& rule, Statement statement) {
-    const AccuracyResult result = calculate_accuracy(kReference, kReading, 23.0, four_volts(), "4 V");
+    const AccuracyResult result =
+        calculate_accuracy(kReference, kReading, 23.0, four_volts(), "4 V", std::nullopt, false, "KV7140");
     double reference = kReference;
     for (auto _ : state) {
         benchmark::DoNotOptimize(reference);
@@ -52,7 +54,8 @@ void BM_CalculateAccuracyWithConformity(benchmark::State& state) {
     const DecisionRule rule{DecisionRuleKind::guard, 1.0};
     for (auto _ : state) {
         benchmark::ClobberMemory();
-        const AccuracyResult result = calculate_accuracy(kReference, kReading, 23.0, record, "4 V");
+        const AccuracyResult result =
+            calculate_accuracy(kReference, kReading, 23.0, record, "4 V", std::nullopt, false, "KV7140");
         benchmark::DoNotOptimize(assess_conformity(result, kReading, kReference, kUncertainty, rule));
     }
 }
@@ -74,7 +77,8 @@ BENCHMARK(BM_GlobalRisks)->Arg(15)->Arg(40)->Arg(76)->Arg(1000)->Arg(100000);
 
 // The whole record with the global risks, as a row under --itp computes it.
 void BM_AssessWithGlobalRisks(benchmark::State& state) {
-    const AccuracyResult result = calculate_accuracy(kReference, kReading, 23.0, four_volts(), "4 V");
+    const AccuracyResult result =
+        calculate_accuracy(kReference, kReading, 23.0, four_volts(), "4 V", std::nullopt, false, "KV7140");
     const std::optional<InTolerancePrior> prior = in_tolerance_prior(0.95);
     const DecisionRule rule{DecisionRuleKind::guard, 1.0};
     double reference = kReference;

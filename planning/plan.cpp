@@ -193,12 +193,12 @@ PlanLayout lay_out(const PlanRequest& request) {
     for (std::size_t f = 0; f < functions.size(); ++f) {
         const std::string& function = functions[f];
         if (ranges[f].empty()) continue;
-        const FunctionInformation* information = profile.function_information.find(function);
-        if (information == nullptr || !information->accuracy_available) {
+        if (!has_accuracy_data(profile, function)) {
             plan.notes.push_back(function + " is skipped: the " + profile.general.display_name +
                                  " has no accuracy data for it.");
             continue;
         }
+        const FunctionInformation& information = profile.function_information.at(function);
         const RangeTable& table = profile.all_specifications.at(function);
         const bool any_range_value =
             std::any_of(ranges[f].begin(), ranges[f].end(),
@@ -233,7 +233,7 @@ PlanLayout lay_out(const PlanRequest& request) {
                 .frequencies = {std::nullopt},
                 .percents = percents,
             };
-            if (information->requires_frequency) {
+            if (information.requires_frequency) {
                 block.frequencies.clear();
                 for (const double frequency : frequencies_for(record, function, range, request, plan.notes))
                     block.frequencies.emplace_back(frequency);

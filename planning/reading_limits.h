@@ -40,12 +40,9 @@ struct ReadingLimits {
 // sentence, for what the engine refuses whatever the reading: an unknown instrument, a temperature
 // outside the operating interval, a crest-factor request on a DC record, a missing or unsupported
 // frequency.
-std::optional<ReadingLimits> calculate_reading_limits(double reference_value, double temperature_c,
-                                                      const RangeSpecification& specification,
-                                                      std::string_view selected_range,
-                                                      std::optional<double> frequency_hz = std::nullopt,
-                                                      bool crest_factor_uncertainty = false,
-                                                      std::string_view instrument_name = "KV7140",
-                                                      const AcceptanceHalfWidth& acceptance = {});
+std::optional<ReadingLimits> calculate_reading_limits(
+    double reference_value, double temperature_c, const RangeSpecification& specification,
+    std::string_view selected_range, std::optional<double> frequency_hz, bool crest_factor_uncertainty,
+    std::string_view instrument_name, const AcceptanceHalfWidth& acceptance = {});
 
 }  // namespace dmm

@@ -27,7 +27,7 @@ const RangeSpecification& four_volts() {
 }
 
 AccuracyResult four_volt_result(std::optional<double> reference, double reading = 1.5) {
-    return calculate_accuracy(reference, reading, 23.0, four_volts(), "4 V");
+    return calculate_accuracy(reference, reading, 23.0, four_volts(), "4 V", std::nullopt, false, "KV7140");
 }
 
 UncertaintyInput expanded(double reference_uncertainty) {
@@ -237,7 +237,8 @@ TEST(Uncertainty, StandardUncertaintyAndRefusals) {
 }
 
 TEST(ConformityRecord, NanReadingFailsLikeTheEngine) {
-    const AccuracyResult result = calculate_accuracy(1.0, kNaN, 23.0, four_volts(), "4 V");
+    const AccuracyResult result =
+        calculate_accuracy(1.0, kNaN, 23.0, four_volts(), "4 V", std::nullopt, false, "KV7140");
     for (const char* text : {"simple", "guard", "rss", "dobbert", "risk:2"}) {
         const ConformityRecord record =
             assess_conformity(result, kNaN, 1.0, expanded(40e-6), parse_decision_rule(text),

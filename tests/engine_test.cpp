@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "calculator/calculator.h"
+#include "tests/registered_instruments.h"
 #include "tests/test_support.h"
 
 namespace dmm {
@@ -78,7 +79,8 @@ TEST(WorkedExamples, DcInsideTheReferenceInterval) {
                               .low_level_rule_applied = false}));
 
     // A reference exactly on the limit passes.
-    EXPECT_EQ(calculate_accuracy(1.00023, 1.0, 23.0, four_volts, "4 V").passed, true);
+    EXPECT_EQ(calculate_accuracy(1.00023, 1.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140").passed,
+              true);
 }
 
 TEST(WorkedExamples, TemperatureOutsideTheReferenceInterval) {
@@ -86,25 +88,26 @@ TEST(WorkedExamples, TemperatureOutsideTheReferenceInterval) {
     for (const auto& [temperature, reference] :
          {std::pair{31.0, std::optional<double>(1.00025)}, std::pair{15.0, std::optional<double>()}}) {
         SCOPED_TRACE(temperature);
-        EXPECT_EQ(calculate_accuracy(reference, 1.0, temperature, four_volts, "4 V"),
-                  (AccuracyResult{
-                      .reading_error = 0.00015,
-                      .range_error = 0.00008,
-                      .temperature_reading_error = 0.000024,
-                      .temperature_range_error = 3.5999999999999994e-05,
-                      .additional_error = 0.0,
-                      .total_error = 0.00029,
-                      .minimum_value = 0.99971,
-                      .maximum_value = 1.00029,
-                      .difference = reference ? std::optional(1.0 - *reference) : std::nullopt,
-                      .passed = reference ? std::optional(true) : std::nullopt,
-                      .temperature_deviation = 3.0,
-                      .unit = "V",
-                      .frequency_band = std::nullopt,
-                      .warnings = {"Temperature coefficient applied for 3 K outside the 18-28 °C interval of "
-                                   "Norvik KV7140."},
-                      .effective_reading_accuracy = 0.015,
-                      .effective_range_accuracy = 0.002}));
+        EXPECT_EQ(
+            calculate_accuracy(reference, 1.0, temperature, four_volts, "4 V", std::nullopt, false, "KV7140"),
+            (AccuracyResult{
+                .reading_error = 0.00015,
+                .range_error = 0.00008,
+                .temperature_reading_error = 0.000024,
+                .temperature_range_error = 3.5999999999999994e-05,
+                .additional_error = 0.0,
+                .total_error = 0.00029,
+                .minimum_value = 0.99971,
+                .maximum_value = 1.00029,
+                .difference = reference ? std::optional(1.0 - *reference) : std::nullopt,
+                .passed = reference ? std::optional(true) : std::nullopt,
+                .temperature_deviation = 3.0,
+                .unit = "V",
+                .frequency_band = std::nullopt,
+                .warnings = {"Temperature coefficient applied for 3 K outside the 18-28 °C interval of "
+                             "Norvik KV7140."},
+                .effective_reading_accuracy = 0.015,
+                .effective_range_accuracy = 0.002}));
     }
 }
 
@@ -159,7 +162,8 @@ TEST(WorkedExamples, AcWithCrestFactor) {
 TEST(WorkedExamples, FrequencyCounter) {
     const RangeSpecification& counter = range("KV7140", "Frequency Counter", "AC Voltage - all ranges");
     EXPECT_EQ(
-        calculate_accuracy(1000.05, 1000.0, 30.0, counter, "AC Voltage - all ranges"),
+        calculate_accuracy(1000.05, 1000.0, 30.0, counter, "AC Voltage - all ranges", std::nullopt, false,
+                           "KV7140"),
         (AccuracyResult{.reading_error = 0.1,
                         .range_error = 0.0,
                         .temperature_reading_error = 0.1,
@@ -177,7 +181,10 @@ TEST(WorkedExamples, FrequencyCounter) {
                                      "of Norvik KV7140."},
                         .effective_reading_accuracy = 0.01,
                         .effective_range_accuracy = 0.0}));
-    EXPECT_EQ(message_of([&] { calculate_accuracy(std::nullopt, 800000.0, 30.0, counter, "x"); }),
+    EXPECT_EQ(message_of([&] {
+                  calculate_accuracy(std::nullopt, 800000.0, 30.0, counter, "x", std::nullopt, false,
+                                     "KV7140");
+              }),
               "The Norvik KV7140 frequency reading is outside the supported interval.");
 
     // Both ends of the counter interval are valid.
@@ -190,14 +197,17 @@ TEST(WorkedExamples, FrequencyCounter) {
                   calculate_accuracy(std::nullopt, 5000.5, 23.0, high_current, "x", {}, false, "QMX300");
               }),
               "The Norvik QMX300 frequency reading is outside the supported interval.");
-    EXPECT_EQ(message_of([&] { calculate_accuracy(5000.5, 5000.0, 23.0, high_current, "x"); }),
+    EXPECT_EQ(message_of([&] {
+                  calculate_accuracy(5000.5, 5000.0, 23.0, high_current, "x", std::nullopt, false, "KV7140");
+              }),
               "The reference frequency is outside the supported interval.");
 }
 
 TEST(Boundaries, RangeLimitsAndMessages) {
     const RangeSpecification& four_volts = range("KV7140", "DC Voltage", "4 V");
-    EXPECT_NO_THROW(calculate_accuracy(std::nullopt, 4.0, 23.0, four_volts, "4 V"));
-    EXPECT_NO_THROW(calculate_accuracy(-4.0, -4.0, 23.0, four_volts, "4 V"));
+    EXPECT_NO_THROW(
+        calculate_accuracy(std::nullopt, 4.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140"));
+    EXPECT_NO_THROW(calculate_accuracy(-4.0, -4.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140"));
     const std::vector<std::tuple<std::optional<double>, double, const RangeSpecification*, std::string>>
         cases = {
             {std::nullopt, 4.000001, &four_volts,
@@ -215,14 +225,20 @@ TEST(Boundaries, RangeLimitsAndMessages) {
              "The Norvik KV7140 reading exceeds the selected range of 4 V."},
         };
     for (const auto& [reference, reading, record, expected] : cases) {
-        EXPECT_EQ(message_of([&] { calculate_accuracy(reference, reading, 23.0, *record, "r"); }), expected);
+        EXPECT_EQ(message_of([&] {
+                      calculate_accuracy(reference, reading, 23.0, *record, "r", std::nullopt, false,
+                                         "KV7140");
+                  }),
+                  expected);
     }
 }
 
 TEST(Boundaries, NegativeReadingMirrorsThePositiveOne) {
     const RangeSpecification& four_volts = range("KV7140", "DC Voltage", "4 V");
-    const AccuracyResult positive = calculate_accuracy(std::nullopt, 1.0, 23.0, four_volts, "4 V");
-    const AccuracyResult negative = calculate_accuracy(std::nullopt, -1.0, 23.0, four_volts, "4 V");
+    const AccuracyResult positive =
+        calculate_accuracy(std::nullopt, 1.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140");
+    const AccuracyResult negative =
+        calculate_accuracy(std::nullopt, -1.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140");
     EXPECT_EQ(negative.total_error, positive.total_error);
     EXPECT_EQ(negative.minimum_value, -1.00023);
     EXPECT_EQ(negative.maximum_value, -0.99977);
@@ -244,12 +260,16 @@ TEST(Boundaries, OperatingAndReferenceTemperatures) {
          "Temperature coefficient applied for 0.3 K outside the 18-28 °C interval of Norvik KV7140."},
     };
     for (const auto& [temperature, deviation, warning] : accepted) {
-        const AccuracyResult result = calculate_accuracy(std::nullopt, 1.0, temperature, four_volts, "4 V");
+        const AccuracyResult result = calculate_accuracy(std::nullopt, 1.0, temperature, four_volts, "4 V",
+                                                         std::nullopt, false, "KV7140");
         EXPECT_EQ(result.temperature_deviation, deviation) << temperature;
         EXPECT_EQ(result.warnings, warning ? Warnings{*warning} : Warnings{}) << temperature;
     }
     for (const double temperature : {55.1, -0.1, kNaN, kInfinity, -kInfinity}) {
-        EXPECT_EQ(message_of([&] { calculate_accuracy(std::nullopt, 1.0, temperature, four_volts, "4 V"); }),
+        EXPECT_EQ(message_of([&] {
+                      calculate_accuracy(std::nullopt, 1.0, temperature, four_volts, "4 V", std::nullopt,
+                                         false, "KV7140");
+                  }),
                   outside)
             << temperature;
     }
@@ -282,35 +302,46 @@ TEST(FailureOrder, FirstFailingCheckWins) {
     const std::vector<Case> cases = {
         {"unknown instrument beats a bad temperature",
          [&] { calculate_accuracy(std::nullopt, 9.0, 99.0, dc, "4 V", std::nullopt, true, "XYZ"); },
-         "Unknown instrument 'XYZ'. Available instruments: KV7140, QMX300, QMX400."},
+         "Unknown instrument 'XYZ'. Available instruments: " + registered_instruments() + "."},
         {"temperature beats crest factor on DC",
-         [&] { calculate_accuracy(std::nullopt, 9.0, 99.0, dc, "4 V", std::nullopt, true); },
+         [&] { calculate_accuracy(std::nullopt, 9.0, 99.0, dc, "4 V", std::nullopt, true, "KV7140"); },
          "The temperature is outside the Norvik KV7140 operating interval of 0 °C to 55 °C."},
         {"crest factor on DC beats the range check",
-         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, dc, "4 V", std::nullopt, true); },
+         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, dc, "4 V", std::nullopt, true, "KV7140"); },
          "Crest-factor uncertainty is available only for AC measurements."},
-        {"missing frequency", [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V"); },
+        {"missing frequency",
+         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V", std::nullopt, false, "KV7140"); },
          "Frequency is required for AC measurements."},
         {"empty band list without frequency",
-         [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, empty_bands, "4 V"); },
+         [&] {
+             calculate_accuracy(std::nullopt, 1.0, 23.0, empty_bands, "4 V", std::nullopt, false, "KV7140");
+         },
          "Frequency is required for AC measurements."},
-        {"frequency zero", [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V", 0.0); },
+        {"frequency zero",
+         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V", 0.0, false, "KV7140"); },
          "Frequency must be greater than zero."},
-        {"frequency negative", [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, ac, "4 V", -50.0); },
+        {"frequency negative",
+         [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, ac, "4 V", -50.0, false, "KV7140"); },
          "Frequency must be greater than zero."},
-        {"empty band list", [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, empty_bands, "4 V", 50.0); },
+        {"empty band list",
+         [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, empty_bands, "4 V", 50.0, false, "KV7140"); },
          "No frequency specifications are available for the selected measurement."},
         {"frequency outside every band beats the range check",
-         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V", 9.99); },
+         [&] { calculate_accuracy(std::nullopt, 9.0, 23.0, ac, "4 V", 9.99, false, "KV7140"); },
          "The entered frequency is outside the supported interval of 10 Hz to 100000 Hz."},
-        {"frequency not a number", [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, ac, "4 V", kNaN); },
+        {"frequency not a number",
+         [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, ac, "4 V", kNaN, false, "KV7140"); },
          "The entered frequency is outside the supported interval of 10 Hz to 100000 Hz."},
         {"excluded band beats the range check",
-         [&] { calculate_accuracy(std::nullopt, 11.0, 23.0, ten_amps, "10 A", 7000.0); },
+         [&] { calculate_accuracy(std::nullopt, 11.0, 23.0, ten_amps, "10 A", 7000.0, false, "KV7140"); },
          "The frequency band 5 kHz - 10 kHz is not valid for the 10 A range."},
-        {"zero range value", [&] { calculate_accuracy(std::nullopt, 1.0, 23.0, zero_range, "4 V"); },
+        {"zero range value",
+         [&] {
+             calculate_accuracy(std::nullopt, 1.0, 23.0, zero_range, "4 V", std::nullopt, false, "KV7140");
+         },
          "The selected measurement range is invalid."},
-        {"reading before reference", [&] { calculate_accuracy(9.0, 9.0, 23.0, dc, "4 V"); },
+        {"reading before reference",
+         [&] { calculate_accuracy(9.0, 9.0, 23.0, dc, "4 V", std::nullopt, false, "KV7140"); },
          "The Norvik KV7140 reading exceeds the selected range of 4 V."},
     };
     for (const Case& c : cases) EXPECT_EQ(message_of(c.call), c.message) << c.name;
@@ -325,7 +356,9 @@ TEST(BandSelection, ConservativeBandAtSharedVoltageBoundaries) {
     };
     for (const auto& [frequency, label] : cases) {
         EXPECT_EQ(find_frequency_band(ac, "4 V", frequency).label, label) << frequency;
-        EXPECT_EQ(calculate_accuracy(std::nullopt, 3.0, 23.0, ac, "4 V", frequency).frequency_band, label);
+        EXPECT_EQ(
+            calculate_accuracy(std::nullopt, 3.0, 23.0, ac, "4 V", frequency, false, "KV7140").frequency_band,
+            label);
     }
     for (const double frequency : {9.99, 100000.5}) {
         EXPECT_EQ(message_of([&] { find_frequency_band(ac, "4 V", frequency); }),
@@ -342,7 +375,7 @@ TEST(BandSelection, CurrentBandsAndTheTenAmpExclusion) {
         {"2 A", 5000.0, "5 kHz - 10 kHz"}, {"10 A", 5000.0, "1 kHz - 5 kHz"},
         {"2 A", 7000.0, "5 kHz - 10 kHz"},
     };
-    for (const auto& instrument : {"KV7140", "QMX300", "QMX400"}) {
+    for (const std::string& instrument : INSTRUMENT_PROFILES.keys()) {
         for (const auto& [label, frequency, band] : cases) {
             EXPECT_EQ(find_frequency_band(range(instrument, "AC Current", label), label, frequency).label,
                       band)
@@ -402,7 +435,8 @@ TEST(LowLevelRule, AppliesAtOrBelowTwentyPercentOfRange) {
         EXPECT_EQ(effective.range_accuracy, c.range_accuracy) << c.reading << " at " << c.frequency;
     }
 
-    const AccuracyResult applied = calculate_accuracy(std::nullopt, 0.8, 23.0, four_volts, "4 V", 30000.0);
+    const AccuracyResult applied =
+        calculate_accuracy(std::nullopt, 0.8, 23.0, four_volts, "4 V", 30000.0, false, "KV7140");
     EXPECT_EQ(applied.reading_error, 0.008);
     EXPECT_EQ(applied.range_error, 0.016);
     EXPECT_EQ(applied.total_error, 0.024);
@@ -410,7 +444,8 @@ TEST(LowLevelRule, AppliesAtOrBelowTwentyPercentOfRange) {
     EXPECT_TRUE(applied.low_level_rule_applied);
     EXPECT_EQ(applied.warnings, Warnings{note_040});
 
-    const AccuracyResult plain = calculate_accuracy(std::nullopt, 0.81, 23.0, four_volts, "4 V", 30000.0);
+    const AccuracyResult plain =
+        calculate_accuracy(std::nullopt, 0.81, 23.0, four_volts, "4 V", 30000.0, false, "KV7140");
     EXPECT_EQ(plain.reading_error, 0.008100000000000001);
     EXPECT_EQ(plain.range_error, 0.002);
     EXPECT_EQ(plain.total_error, 0.010100000000000001);
@@ -428,7 +463,7 @@ TEST(LowLevelRule, AppliesAtOrBelowTwentyPercentOfRange) {
 
 TEST(LowLevelRule, RangeWarningComesFirstThenTheNote) {
     const AccuracyResult result = calculate_accuracy(
-        std::nullopt, 100.0, 23.0, range("KV7140", "AC Voltage", "750 V"), "750 V", 60000.0);
+        std::nullopt, 100.0, 23.0, range("KV7140", "AC Voltage", "750 V"), "750 V", 60000.0, false, "KV7140");
     EXPECT_EQ(result.frequency_band, "50 kHz - 100 kHz");
     EXPECT_EQ(result.reading_error, 3.0);
     EXPECT_EQ(result.range_error, 6.375);
@@ -442,7 +477,7 @@ TEST(LowLevelRule, RangeWarningComesFirstThenTheNote) {
     // A band without its own note gets the generic one.
     RangeSpecification record = range("KV7140", "AC Voltage", "4 V");
     (*record.frequency_bands)[3].low_level_note.reset();
-    EXPECT_EQ(calculate_accuracy(std::nullopt, 0.1, 23.0, record, "4 V", 30000.0).warnings,
+    EXPECT_EQ(calculate_accuracy(std::nullopt, 0.1, 23.0, record, "4 V", 30000.0, false, "KV7140").warnings,
               Warnings{"The low-level AC range contribution was applied."});
 }
 
@@ -455,7 +490,7 @@ TEST(Warnings, AllFourKindsInOrder) {
               "Temperature coefficient applied for 1 K outside the 20-30 °C interval of Norvik QMX400.");
     EXPECT_EQ(result.warnings[2], "An additional 0.5% crest-factor uncertainty was included.");
 
-    for (const auto& instrument : {"KV7140", "QMX300", "QMX400"}) {
+    for (const std::string& instrument : INSTRUMENT_PROFILES.keys()) {
         const AccuracyResult dc =
             calculate_accuracy(std::nullopt, 0.0, 23.0, range(instrument, "DC Current", "10 A"), "10 A",
                                std::nullopt, false, instrument);
@@ -487,8 +522,8 @@ TEST(EffectiveSpecification, RecordsWithoutBandsAreUnalteredAndNeverFail) {
 }
 
 TEST(NotANumber, ReadingPassesTheRangeCheckAndPoisonsOnlyReadingTerms) {
-    const AccuracyResult result =
-        calculate_accuracy(1.0, kNaN, 31.0, range("KV7140", "DC Voltage", "4 V"), "4 V");
+    const AccuracyResult result = calculate_accuracy(1.0, kNaN, 31.0, range("KV7140", "DC Voltage", "4 V"),
+                                                     "4 V", std::nullopt, false, "KV7140");
     EXPECT_TRUE(std::isnan(result.reading_error));
     EXPECT_TRUE(std::isnan(result.temperature_reading_error));
     EXPECT_TRUE(std::isnan(result.total_error));
@@ -499,14 +534,36 @@ TEST(NotANumber, ReadingPassesTheRangeCheckAndPoisonsOnlyReadingTerms) {
     EXPECT_EQ(result.passed, false);
 
     const RangeSpecification& counter = range("KV7140", "Frequency Counter", "AC Voltage - all ranges");
-    EXPECT_EQ(message_of([&] { calculate_accuracy(std::nullopt, kNaN, 23.0, counter, "x"); }),
+    EXPECT_EQ(message_of([&] {
+                  calculate_accuracy(std::nullopt, kNaN, 23.0, counter, "x", std::nullopt, false, "KV7140");
+              }),
               "The Norvik KV7140 frequency reading is outside the supported interval.");
 }
 
 TEST(DataDefects, AreNotInvalidValueErrors) {
     RangeSpecification no_unit = range("KV7140", "DC Voltage", "4 V");
     no_unit.unit.clear();
-    EXPECT_THROW(calculate_accuracy(std::nullopt, 1.0, 23.0, no_unit, "4 V"), DataDefectError);
+    EXPECT_THROW(calculate_accuracy(std::nullopt, 1.0, 23.0, no_unit, "4 V", std::nullopt, false, "KV7140"),
+                 DataDefectError);
+}
+
+// Outside callers may leave the instrument out: the engine then reads the KV7140's data. Every caller in
+// this project passes it.
+TEST(DefaultInstrument, IsTheKV7140) {
+    // 2 V on the KV7140 "4 V" record at 29 °C: outside the KV7140's 18-28 °C interval but inside
+    // the QMX400's 20-30 °C one, so the instrument shows in the temperature terms and the warning.
+    const RangeSpecification& four_volts = range("KV7140", "DC Voltage", "4 V");
+    const AccuracyResult by_default = calculate_accuracy(2.0001, 2.0, 29.0, four_volts, "4 V");
+    EXPECT_EQ(by_default,
+              calculate_accuracy(2.0001, 2.0, 29.0, four_volts, "4 V", std::nullopt, false, "KV7140"));
+    EXPECT_NE(by_default,
+              calculate_accuracy(2.0001, 2.0, 29.0, four_volts, "4 V", std::nullopt, false, "QMX400"));
+    EXPECT_EQ(by_default.instrument_key, "KV7140");
+
+    EXPECT_EQ(message_of([&] { validate_measurement(std::nullopt, 5.0, four_volts); }),
+              message_of([&] { validate_measurement(std::nullopt, 5.0, four_volts, "Norvik KV7140"); }));
+    EXPECT_NE(message_of([&] { validate_measurement(std::nullopt, 5.0, four_volts); }).find("Norvik KV7140"),
+              std::string::npos);
 }
 
 }  // namespace

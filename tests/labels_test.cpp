@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/registered_instruments.h"
 #include "tests/test_support.h"
 
 namespace dmm {
@@ -87,9 +88,9 @@ TEST(Labels, UnknownLabelsKeepVerifyMeasurementsMessages) {
     };
     const std::vector<Case> cases = {
         {{"XYZ", "DC Voltage", "4 V", "V"},
-         "Unknown instrument 'XYZ'. Available instruments: KV7140, QMX300, QMX400."},
+         "Unknown instrument 'XYZ'. Available instruments: " + registered_instruments() + "."},
         {{"KV 7140", "DC Voltage", "4 V", "V"},
-         "Unknown instrument 'KV 7140'. Available instruments: KV7140, QMX300, QMX400."},
+         "Unknown instrument 'KV 7140'. Available instruments: " + registered_instruments() + "."},
         {{"KV7140", "Ohms", "4 V", "V"},
          "Unknown function 'Ohms' for Norvik KV7140. Available functions: DC Voltage, Resistance (2/4-wire), "
          "DC Current, Continuity, Diode Test, AC Voltage, AC Current, Frequency Counter, Capacitance."},

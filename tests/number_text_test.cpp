@@ -255,12 +255,13 @@ TEST(NumberTexts, UseTheDecimalPointUnderAGermanLocale) {
     EXPECT_EQ(format_fixed(0.25, 3), "0.250");
     EXPECT_EQ(format_value(0.0999665, "V"), "99.966500 mV");
     const AccuracyResult warm =
-        calculate_accuracy(std::nullopt, 1.5, 31.5, KV7140_DC_VOLTAGE_SPECIFICATIONS.at("4 V"), "4 V");
+        calculate_accuracy(std::nullopt, 1.5, 31.5, KV7140_DC_VOLTAGE_SPECIFICATIONS.at("4 V"), "4 V",
+                           std::nullopt, false, "KV7140");
     EXPECT_EQ(warm.warnings.at(0),
               "Temperature coefficient applied for 3.5 K outside the 18-28 °C interval of Norvik KV7140.");
     EXPECT_EQ(message_of([] {
                   calculate_accuracy(std::nullopt, 0.5, 23, KV7140_DC_VOLTAGE_SPECIFICATIONS.at("400 mV"),
-                                     "400 mV");
+                                     "400 mV", std::nullopt, false, "KV7140");
               }),
               "The Norvik KV7140 reading exceeds the selected range of 0.4 V.");
     EXPECT_EQ(parse_number("1.5", "x"), 1.5);

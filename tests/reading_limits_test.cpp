@@ -10,6 +10,7 @@
 #include "calculator/calculator.h"
 #include "conformity/conformity.h"
 #include "planning/guarded_acceptance.h"
+#include "tests/registered_instruments.h"
 #include "tests/test_support.h"
 
 namespace dmm {
@@ -391,12 +392,16 @@ TEST(ReadingLimits, NoReadingPasses) {
     const RangeSpecification& four_volts =
         INSTRUMENT_PROFILES.at("KV7140").all_specifications.at("DC Voltage").at("4 V");
     for (const double reference : {4.000001, -4.000001, kInfinity, kNaN}) {
-        EXPECT_EQ(calculate_reading_limits(reference, 23.0, four_volts, "4 V"), std::nullopt) << reference;
+        EXPECT_EQ(calculate_reading_limits(reference, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140"),
+                  std::nullopt)
+            << reference;
     }
     const RangeSpecification& counter = INSTRUMENT_PROFILES.at("KV7140")
                                             .all_specifications.at("Frequency Counter")
                                             .at("AC Voltage - all ranges");
-    EXPECT_EQ(calculate_reading_limits(4.9, 23.0, counter, "AC Voltage - all ranges"), std::nullopt);
+    EXPECT_EQ(calculate_reading_limits(4.9, 23.0, counter, "AC Voltage - all ranges", std::nullopt, false,
+                                       "KV7140"),
+              std::nullopt);
     // A guard band wider than every tolerance on the range leaves nothing to accept.
     EXPECT_EQ(calculate_reading_limits(1.0, 23.0, four_volts, "4 V", std::nullopt, false, "KV7140",
                                        [](double total) { return total - 0.01; }),
@@ -409,16 +414,16 @@ TEST(ReadingLimits, RefusesWhatTheEngineRefusesForEveryReading) {
     const RangeSpecification& ac = kv7140.at("AC Current").at("10 A");
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
         {[&] { calculate_reading_limits(1.0, 23.0, dc, "4 V", std::nullopt, false, "XYZ"); },
-         "Unknown instrument 'XYZ'. Available instruments: KV7140, QMX300, QMX400."},
-        {[&] { calculate_reading_limits(1.0, 56.0, dc, "4 V"); },
+         "Unknown instrument 'XYZ'. Available instruments: " + registered_instruments() + "."},
+        {[&] { calculate_reading_limits(1.0, 56.0, dc, "4 V", std::nullopt, false, "KV7140"); },
          "The temperature is outside the Norvik KV7140 operating interval of 0 °C to 55 °C."},
-        {[&] { calculate_reading_limits(1.0, 23.0, dc, "4 V", std::nullopt, true); },
+        {[&] { calculate_reading_limits(1.0, 23.0, dc, "4 V", std::nullopt, true, "KV7140"); },
          "Crest-factor uncertainty is available only for AC measurements."},
-        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A"); },
+        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A", std::nullopt, false, "KV7140"); },
          "Frequency is required for AC measurements."},
-        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A", 7000.0); },
+        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A", 7000.0, false, "KV7140"); },
          "The frequency band 5 kHz - 10 kHz is not valid for the 10 A range."},
-        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A", 19.0); },
+        {[&] { calculate_reading_limits(1.0, 23.0, ac, "10 A", 19.0, false, "KV7140"); },
          "The entered frequency is outside the supported interval of 20 Hz to 10000 Hz."},
     };
     for (const auto& [action, message] : cases) EXPECT_EQ(message_of(action), message);

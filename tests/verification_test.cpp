@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "evaluation/result_texts.h"
+#include "tests/registered_instruments.h"
 #include "tests/test_support.h"
 
 namespace dmm {
@@ -177,7 +178,18 @@ TEST(Verification, FullScaleInEveryUnitIsAcceptedAndNothingAboveIt) {
             }
         }
     }
-    EXPECT_EQ(checked, 2 * 351);  // every range with a range value, in every unit of its function
+    // Every range with a range value, in every unit of its function, of every registered instrument.
+    int ranged_units = 0;
+    for (const auto& [instrument, profile] : INSTRUMENT_PROFILES) {
+        for (const auto& [function, ranges] : profile.all_specifications) {
+            for (const auto& [range_label, range] : ranges) {
+                if (range.range_value)
+                    ranged_units += static_cast<int>(profile.unit_options.at(function).size());
+            }
+        }
+    }
+    EXPECT_GT(ranged_units, 0);
+    EXPECT_EQ(checked, 2 * ranged_units);
     // The case that was refused before: 0.00005 mF on the 50 nF range, in every spelling.
     for (const std::string text : {"0.00005", "5e-5", "-0.00005", "0,00005"}) {
         EXPECT_NO_THROW(verify_measurement({"QMX400", "Capacitance", "50 nF", "mF"}, {.reading = text}))
@@ -237,7 +249,7 @@ TEST(Verification, MessagesInTheOrderOfTheFields) {
          "Crest-factor uncertainty is available only for AC measurements."},
         {{"XYZ", "DC Voltage", "4 V", "V"},
          {.reading = "1"},
-         "Unknown instrument 'XYZ'. Available instruments: KV7140, QMX300, QMX400."},
+         "Unknown instrument 'XYZ'. Available instruments: " + registered_instruments() + "."},
         {{"KV7140", "Ohms", "4 V", "V"},
          {.reading = "1"},
          "Unknown function 'Ohms' for Norvik KV7140. Available functions: DC Voltage, Resistance (2/4-wire), "

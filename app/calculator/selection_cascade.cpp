@@ -83,7 +83,8 @@ void AccuracyCalculatorWindow::update_instrument() {
     {
         // Every instrument offers the same functions, so the one chosen before survives the change.
         const QSignalBlocker blocker(function_combo);
-        fill_with_keys(function_combo, profile->all_specifications);
+        function_combo->clear();
+        function_combo->addItems(texts_of(offered_functions(*profile)));
         const int previous_index = function_combo->findText(previous_function);
         if (previous_index >= 0) function_combo->setCurrentIndex(previous_index);
     }

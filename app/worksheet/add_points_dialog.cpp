@@ -67,9 +67,7 @@ AddPointsDialog::AddPointsDialog(const std::string& instrument_key, std::size_t 
     function_list = new QListWidget;
     function_list->setObjectName("PlanFunctions");
     if (const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(instrument_key)) {
-        for (const auto& [function, ranges] : profile->all_specifications) {
-            const FunctionInformation* information = profile->function_information.find(function);
-            if (information != nullptr && !information->accuracy_available) continue;
+        for (const std::string& function : offered_functions(*profile)) {
             auto* item = new QListWidgetItem(text_of(function), function_list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);

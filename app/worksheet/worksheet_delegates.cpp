@@ -149,10 +149,7 @@ QStringList SelectionDelegate::choices(const QModelIndex& index) const {
     const WorksheetRow& row = model_->row(index.row());
     switch (index.column()) {
         case WorksheetModel::function_column:
-            for (const auto& [function, ranges] : profile->all_specifications) {
-                const FunctionInformation* information = profile->function_information.find(function);
-                if (information == nullptr || information->accuracy_available) result << text_of(function);
-            }
+            result << texts_of(offered_functions(*profile));
             break;
         case WorksheetModel::range_column:
             if (const RangeTable* ranges = profile->all_specifications.find(row.function)) {

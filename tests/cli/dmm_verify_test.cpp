@@ -25,6 +25,7 @@
 #include "planning/decimal_text.h"
 #include "tabular/csv_reader.h"
 #include "tests/cli/csv_rows.h"
+#include "tests/registered_instruments.h"
 
 namespace dmm {
 namespace {
@@ -452,7 +453,8 @@ TEST(DmmVerify, ExitStatusTellsPassFailAndErrors) {
          "dmm-verify: The in-tolerance probability must lie between 0 and 1, both excluded."},
         {{"plan", "KV7141"},
          2,
-         "dmm-verify: plan: Unknown instrument 'KV7141'. Available instruments: KV7140, QMX300, QMX400."},
+         "dmm-verify: plan: Unknown instrument 'KV7141'. Available instruments: " + registered_instruments() +
+             "."},
         {{"plan"}, 2, "dmm-verify: plan needs the instrument: dmm-verify plan INSTRUMENT [options]"},
         // Values that are not finite numbers were an uncaught exception (exit 134).
         {{"plan", "KV7140", "--frequency", "nan"},

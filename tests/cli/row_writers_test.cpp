@@ -149,7 +149,7 @@ TEST(JsonLines, AddsReadingLimitsAndTheConformityDecision) {
     // Row 2: u = 20 µV, TUR 7.6, accepted with a false-accept risk of 10.6 %; its limits are the
     // engine's own, as calculate_reading_limits finds them without a guard band.
     const std::optional<ReadingLimits> limits =
-        calculate_reading_limits(1.50028, 23, four_volt_range(), "4 V");
+        calculate_reading_limits(1.50028, 23, four_volt_range(), "4 V", std::nullopt, false, "KV7140");
     ASSERT_TRUE(limits);
     EXPECT_EQ(rows[0]["reading_minimum"].toDouble(), limits->minimum);
     EXPECT_EQ(rows[0]["reading_maximum"].toDouble(), limits->maximum);

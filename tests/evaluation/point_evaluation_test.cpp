@@ -29,7 +29,8 @@ TEST(TestPoint, WithoutUncertaintyItIsTheVerificationWithItsReadingLimits) {
     EXPECT_EQ(point.reference, 1.5002);
     ASSERT_TRUE(point.reading_limits);
     const auto passes = [](double reading) {
-        return *calculate_accuracy(1.5002, reading, 23.0, KV7140_DC_VOLTAGE_SPECIFICATIONS.at("4 V"), "4 V")
+        return *calculate_accuracy(1.5002, reading, 23.0, KV7140_DC_VOLTAGE_SPECIFICATIONS.at("4 V"), "4 V",
+                                   std::nullopt, false, "KV7140")
                     .passed;
     };
     EXPECT_TRUE(passes(point.reading_limits->minimum));

@@ -12,6 +12,7 @@
 #include "planning/display_resolution.h"
 #include "planning/plan_frequency.h"
 #include "planning/printed_limits.h"
+#include "tests/registered_instruments.h"
 #include "tests/test_support.h"
 #include "worksheet/worksheet_file.h"
 
@@ -241,7 +242,8 @@ TEST(TestPlan, SkippedFunctionsAndRefusedRequests) {
     EXPECT_EQ(functions, (std::vector<std::string>{"DC Voltage", "AC Voltage"}));
 
     const std::vector<std::pair<PlanRequest, std::string>> refused = {
-        {{.instrument = "XYZ"}, "Unknown instrument 'XYZ'. Available instruments: KV7140, QMX300, QMX400."},
+        {{.instrument = "XYZ"},
+         "Unknown instrument 'XYZ'. Available instruments: " + registered_instruments() + "."},
         {{.instrument = "KV7140", .functions = {"DC Voltage"}, .ranges = {"2 V"}},
          "Unknown range '2 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V."},
         {{.instrument = "KV7140", .functions = {"DC Voltage", "Diode Test"}, .ranges = {"2 V"}},

@@ -1,6 +1,9 @@
-#include "specifications/tables.h"
+#include "specifications/instruments/shared_tables.h"
+
+// What each function measures and the units a value may be typed in: the same for every instrument.
 
 namespace dmm {
+namespace {
 
 FunctionInformationTable make_function_information() {
     const auto info = [](const char* base_unit, bool requires_frequency, bool accuracy_available,
@@ -63,52 +66,19 @@ UnitOptions make_unit_options() {
     };
 }
 
-GeneralSpecification make_kv7140_general_specifications() {
-    return {
-        .instrument = "KV7140",
-        .display_name = "Norvik KV7140",
-        .manufacturer = "Calvendra / OSTRAL",
-        .valid_temperature_min_c = 18.0,
-        .valid_temperature_max_c = 28.0,
-        .nominal_temperature_c = 23.0,
-        .warm_up_minutes = 90,
-        .display_digits = "5¾",
-        .maximum_measurements_per_second = 200,
-        .operating_temperature_min_c = 0.0,
-        .operating_temperature_max_c = 55.0,
-        .storage_temperature_min_c = -40.0,
-        .storage_temperature_max_c = 70.0,
-        .measurement_category = "CAT II 600 V; CAT I 1000 VDC / 750 VAC RMS",
-        .reference_document = "Norvik KV7140 datasheet",
-    };
+}  // namespace
+
+namespace detail {
+
+const FunctionInformationTable& function_information_table() {
+    static const FunctionInformationTable table = make_function_information();
+    return table;
 }
 
-GeneralSpecification make_qmx400_general_specifications() {
-    return {
-        .instrument = "QMX400",
-        .display_name = "Norvik QMX400",
-        .manufacturer = "Calvendra",
-        .valid_temperature_min_c = 20.0,
-        .valid_temperature_max_c = 30.0,
-        .nominal_temperature_c = 23.0,
-        .warm_up_minutes = 30,
-        .display_digits = "6½",
-        .maximum_measurements_per_second = 200,
-        .operating_temperature_min_c = 0.0,
-        .operating_temperature_max_c = 55.0,
-        .storage_temperature_min_c = -40.0,
-        .storage_temperature_max_c = 70.0,
-        .measurement_category = std::nullopt,
-        .reference_document = "Norvik QMX datasheet 5120.4409.18, version 03.00",
-    };
+const UnitOptions& unit_options_table() {
+    static const UnitOptions table = make_unit_options();
+    return table;
 }
 
-// The QMX300 shares the series datasheet with the QMX400 and differs in name and resolution only.
-GeneralSpecification derive_qmx300_general_specifications(GeneralSpecification qmx400) {
-    qmx400.instrument = "QMX300";
-    qmx400.display_name = "Norvik QMX300";
-    qmx400.display_digits = "5½";
-    return qmx400;
-}
-
+}  // namespace detail
 }  // namespace dmm

@@ -1,5 +1,8 @@
 #include "specifications/errors.h"
-#include "specifications/tables.h"
+#include "specifications/instruments/shared_tables.h"
+
+// The frequency bands of the AC functions, the same on every instrument, and the builders of the AC
+// range tables that carry them.
 
 namespace dmm {
 namespace {
@@ -44,8 +47,6 @@ constexpr const char* kLowLevelNote040 =
 constexpr const char* kLowLevelNote085 =
     "At readings at or below 20% of the selected range, use 0.85% of range instead of 0.05% of range.";
 
-}  // namespace
-
 FrequencyBands make_ac_voltage_frequency_bands() {
     // clang-format off
     return {
@@ -74,6 +75,22 @@ FrequencyBands make_ac_current_frequency_bands() {
     // clang-format on
 }
 
+}  // namespace
+
+namespace detail {
+
+const FrequencyBands& ac_voltage_frequency_bands() {
+    static const FrequencyBands bands = make_ac_voltage_frequency_bands();
+    return bands;
+}
+
+const FrequencyBands& ac_current_frequency_bands() {
+    static const FrequencyBands bands = make_ac_current_frequency_bands();
+    return bands;
+}
+
+}  // namespace detail
+
 RangeTable _make_ac_voltage_specifications(const std::vector<AcVoltageRange>& ranges) {
     RangeTable result;
     for (const AcVoltageRange& entry : ranges) {
@@ -81,7 +98,7 @@ RangeTable _make_ac_voltage_specifications(const std::vector<AcVoltageRange>& ra
         range.range_value = entry.range_value;
         range.unit = "V";
         range.input_impedance = "1 MΩ parallel <100 pF";
-        range.frequency_bands = make_ac_voltage_frequency_bands();
+        range.frequency_bands = detail::ac_voltage_frequency_bands();
         result.insert_or_assign(entry.label, std::move(range));
     }
     warning_range(result, "750 V", "_make_ac_voltage_specifications").warning =
@@ -95,7 +112,7 @@ RangeTable _make_ac_current_specifications(const std::vector<AcCurrentRange>& ra
         RangeSpecification range;
         range.range_value = entry.range_value;
         range.unit = "A";
-        range.frequency_bands = make_ac_current_frequency_bands();
+        range.frequency_bands = detail::ac_current_frequency_bands();
         if (entry.shunt_resistance && !entry.shunt_resistance->empty()) {
             range.shunt_resistance = entry.shunt_resistance;
         }
