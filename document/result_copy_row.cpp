@@ -1,6 +1,5 @@
 // The shown result as a row to paste into a spreadsheet.
 
-#include <cmath>
 #include <string>
 
 #include "calculator/verdict.h"
@@ -27,14 +26,6 @@ double unit_factor_of(const Selection& selection) {
     const UnitTable* units = profile->unit_options.find(selection.function);
     const double* factor = units != nullptr ? units->find(selection.unit) : nullptr;
     return factor != nullptr && *factor != 0.0 ? *factor : 1.0;
-}
-
-// A value of the result in the typed unit, as the csv record writes it: the shortest decimal of the
-// base value with its point moved, so that 1.499695 V reads 1499.695 mV and never a quotient's tail.
-std::string number_in_unit(double base_value, double unit_factor) {
-    if (std::isfinite(base_value)) return compact_text(decimal_in_unit(base_value, unit_factor));
-    if (std::isnan(base_value)) return "nan";
-    return base_value > 0 ? "inf" : "-inf";
 }
 
 void append_cells(std::string& line, std::initializer_list<std::string_view> cells) {
@@ -64,23 +55,24 @@ std::string result_copy_text(const ShownVerification& shown) {
     append_cells(text, {"Instrument", "Function", "Range", "Unit", "Reference", "Reading", "Temperature (°C)",
                         "Frequency (Hz)", "Crest factor", "Verdict", "Minimum", "Maximum", "Total error",
                         "Difference", "Warnings"});
-    append_cells(text, {
-                           cell(selection.instrument_key),
-                           cell(selection.function),
-                           cell(selection.range),
-                           cell(selection.unit),
-                           values.accuracy_only ? std::string() : cell(values.reference),
-                           cell(values.reading),
-                           cell(values.temperature),
-                           result.frequency_band ? cell(values.frequency) : std::string(),
-                           values.crest_factor ? "yes" : "no",
-                           verdict_name(verdict_of(result)),
-                           number_in_unit(result.minimum_value, factor),
-                           number_in_unit(result.maximum_value, factor),
-                           number_in_unit(result.total_error, factor),
-                           result.difference ? number_in_unit(*result.difference, factor) : std::string(),
-                           warnings,
-                       });
+    append_cells(text,
+                 {
+                     cell(selection.instrument_key),
+                     cell(selection.function),
+                     cell(selection.range),
+                     cell(selection.unit),
+                     values.accuracy_only ? std::string() : cell(values.reference),
+                     cell(values.reading),
+                     cell(values.temperature),
+                     result.frequency_band ? cell(values.frequency) : std::string(),
+                     values.crest_factor ? "yes" : "no",
+                     verdict_name(verdict_of(result)),
+                     shortest_text_in_unit(result.minimum_value, factor),
+                     shortest_text_in_unit(result.maximum_value, factor),
+                     shortest_text_in_unit(result.total_error, factor),
+                     result.difference ? shortest_text_in_unit(*result.difference, factor) : std::string(),
+                     warnings,
+                 });
     return text;
 }
 
