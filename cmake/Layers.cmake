@@ -5,13 +5,24 @@
 
 # dmm_include_folders(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...): the target may include
 # "<folder>/<file>" for each folder named.
+# The source tree's root, also when a project elsewhere (fuzz/) adds the tree as a subdirectory.
+get_filename_component(dmm_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set_property(GLOBAL PROPERTY DMM_SOURCE_ROOT "${dmm_source_root}")
+
 function(dmm_include_folders target scope)
+    get_property(source_root GLOBAL PROPERTY DMM_SOURCE_ROOT)
     foreach(folder IN LISTS ARGN)
         set(root ${PROJECT_BINARY_DIR}/include/${folder})
-        if(NOT IS_SYMLINK ${root}/${folder})
+        set(link ${root}/${folder})
+        set(current "")
+        if(IS_SYMLINK ${link})
+            file(READ_SYMLINK ${link} current)
+        endif()
+        if(NOT current STREQUAL "${source_root}/${folder}")
             cmake_path(GET folder PARENT_PATH parent)
             file(MAKE_DIRECTORY ${root}/${parent})
-            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+            file(REMOVE ${link})
+            file(CREATE_LINK ${source_root}/${folder} ${link} SYMBOLIC)
         endif()
         target_include_directories(${target} ${scope} ${root})
     endforeach()
