@@ -16,15 +16,10 @@
 namespace dmm {
 namespace {
 
-constexpr std::string_view kFormatChoices = "table, csv, jsonl or html";
-
 OutputFormat read_format(std::string_view text) {
-    if (text == "table") return OutputFormat::table;
-    if (text == "csv") return OutputFormat::csv;
-    if (text == "jsonl") return OutputFormat::jsonl;
-    if (text == "html") return OutputFormat::html;
+    if (const std::optional<OutputFormat> format = output_format_named(text)) return *format;
     throw UsageError("unknown output format " + dmm::quoted(text) + " (choose " +
-                     std::string(kFormatChoices) + ")");
+                     output_format_choices_text() + ")");
 }
 
 char read_delimiter(std::string_view text) {
@@ -79,7 +74,7 @@ std::string rule_choices_with_default() {
 
 // What each option's value is, for the message when it is missing.
 std::string value_description(std::string_view option) {
-    if (option == "--format") return ": " + std::string(kFormatChoices);
+    if (option == "--format") return ": " + output_format_choices_text();
     if (option == "--decision-rule") return ": " + decision_rule_choices_text();
     if (option == "--statement") return ": binary or non-binary";
     if (option == "--delimiter") return ": ',', ';' or tab";
@@ -263,7 +258,9 @@ std::string help_text() {
            "Labels match in any letter case; '4V', 'uV', 'kOhm' stand for '4 V', 'µV', 'kΩ'.\n"
            "\n"
            "Options:\n"
-           "  --format FORMAT        table (default), csv, jsonl or html\n"
+           "  --format FORMAT        " +
+           output_format_choices_text(true) +
+           "\n"
            "  --decision-rule RULE   " +
            rule_choices_with_default() +
            "\n"

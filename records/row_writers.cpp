@@ -1,21 +1,51 @@
 #include "records/row_writers.h"
 
+#include <vector>
+
 #include "records/format_writers.h"
+#include "text/text_format.h"
 
 namespace dmm {
+namespace {
+
+// Every output format by the name the command line takes, in the order lists show them; the first is
+// the default.
+struct RegisteredFormat {
+    std::string_view name;
+    OutputFormat format;
+    std::unique_ptr<RowWriter> (*make)(OutputBuffer& out, const RecordSettings& settings);
+};
+
+constexpr RegisteredFormat kFormats[] = {
+    {"table", OutputFormat::table, make_table_writer},
+    {"csv", OutputFormat::csv, make_csv_writer},
+    {"jsonl", OutputFormat::jsonl, make_jsonl_writer},
+    {"html", OutputFormat::html, make_html_writer},
+};
+
+}  // namespace
 
 std::unique_ptr<RowWriter> make_row_writer(const RecordSettings& settings, OutputBuffer& out) {
-    switch (settings.format) {
-        case OutputFormat::csv:
-            return make_csv_writer(out, settings);
-        case OutputFormat::jsonl:
-            return make_jsonl_writer(out, settings);
-        case OutputFormat::html:
-            return make_html_writer(out, settings);
-        case OutputFormat::table:
-            break;
+    for (const RegisteredFormat& entry : kFormats) {
+        if (entry.format == settings.format) return entry.make(out, settings);
     }
-    return make_table_writer(out, settings);
+    return kFormats[0].make(out, settings);
+}
+
+std::optional<OutputFormat> output_format_named(std::string_view name) {
+    for (const RegisteredFormat& entry : kFormats) {
+        if (entry.name == name) return entry.format;
+    }
+    return std::nullopt;
+}
+
+std::string output_format_choices_text(bool mark_default) {
+    std::vector<std::string> names;
+    for (const RegisteredFormat& entry : kFormats) names.emplace_back(entry.name);
+    if (mark_default) names.front() += " (default)";
+    const std::string last = names.back();
+    names.pop_back();
+    return join(names, ", ") + " or " + last;
 }
 
 }  // namespace dmm

@@ -5,6 +5,9 @@
 // html keeps the rows and writes one page at the end.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "batch/row_writer.h"
 #include "tabular/output_buffer.h"
@@ -22,5 +25,10 @@ namespace dmm {
 //   limits and the conformity decision.
 // html: a printable calibration record (records/html_record.h).
 std::unique_ptr<RowWriter> make_row_writer(const RecordSettings& settings, OutputBuffer& out);
+
+// The format a name ("table", "csv", "jsonl", "html") stands for, exactly as written; none otherwise.
+std::optional<OutputFormat> output_format_named(std::string_view name);
+// "table, csv, jsonl or html", with " (default)" after the default one when asked.
+std::string output_format_choices_text(bool mark_default = false);
 
 }  // namespace dmm
