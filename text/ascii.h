@@ -21,4 +21,14 @@ constexpr bool equals_ignoring_ascii_case(std::string_view text, std::string_vie
     return true;
 }
 
+// True when the two texts are equal with ASCII letters compared without regard to case, whichever case
+// each is written in.
+constexpr bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (to_ascii_lower(a[i]) != to_ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace dmm

@@ -22,14 +22,6 @@ namespace {
 constexpr std::string_view kVersionKey = "dmm-worksheet";
 constexpr std::string_view kVersion = "1";
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (to_ascii_lower(a[i]) != to_ascii_lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool is_utf8(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = utf8_sequence_length(text);
@@ -132,7 +124,7 @@ void take_shared(SharedField& field, WorksheetHeader& header, std::string_view c
     const std::string_view ours = trim_blanks(text);
     const std::string_view theirs = trim_blanks(cell);
     if (field.column == Column::instrument) {
-        if (!equal_ignoring_ascii_case(ours, theirs)) {
+        if (!same_ignoring_ascii_case(ours, theirs)) {
             throw InputError(at_line + "the rows are of several instruments: " + quoted(theirs) + " after " +
                              quoted(ours));
         }
