@@ -41,7 +41,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
 
 QString autosave_directory() {
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (directory.isEmpty() || !QDir().mkpath(directory)) return {};
     return directory;
 }
@@ -79,7 +79,7 @@ std::optional<QString> AutosaveSlot::acquire() {
 
 std::optional<QString> AutosaveSlot::write(const QByteArray& bytes) {
     if (!is_valid()) {
-        if (const std::optional<QString> reason = acquire()) return reason;
+        if (std::optional<QString> reason = acquire()) return reason;
     }
     if (const std::optional<QString> reason = write_whole_file(path_, bytes))
         return QStringLiteral("%1: %2").arg(native(path_), *reason);

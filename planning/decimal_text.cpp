@@ -122,7 +122,7 @@ std::string plain_text(const Decimal& value) {
         text += value.digits;
         text.append(static_cast<std::size_t>(value.exponent), '0');
     } else if (-value.exponent < size) {
-        const std::size_t point = static_cast<std::size_t>(size + value.exponent);
+        const std::size_t point = value.digits.size() - static_cast<std::size_t>(-value.exponent);
         text += value.digits.substr(0, point);
         text += '.';
         text += value.digits.substr(point);

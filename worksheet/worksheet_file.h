@@ -54,7 +54,7 @@ namespace dmm {
 inline constexpr std::size_t kMaxWorksheetTextBytes = 4096;
 inline constexpr std::size_t kMaxWorksheetRows = 100'000;
 // Largest file a program opens as a worksheet; 100,000 rows of usual cells take a tenth of it.
-inline constexpr std::size_t kMaxWorksheetFileBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t kMaxWorksheetFileBytes = std::size_t{64} * 1024 * 1024;
 
 // Why a text cannot be kept as a header value or cell, as a sentence that starts with what ("the
 // header field date is longer than 4096 bytes"): more than kMaxWorksheetTextBytes bytes, or bytes that

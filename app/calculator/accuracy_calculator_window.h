@@ -76,7 +76,7 @@ class AccuracyCalculatorWindow : public QMainWindow {
     void verify_from_keyboard();
     // Replaces the calculation behind the button, so that tests reach the failure paths that the
     // compiled-in data never produces.
-    void set_verifier(Verifier verifier);
+    void set_verifier(Verifier replacement);
     static double parse_number(const QString& text, const QString& field_name);
     static QString format_value(double value, const QString& unit, bool show_sign = false);
 

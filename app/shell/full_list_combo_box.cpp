@@ -17,7 +17,7 @@ QSize BlueSeparatorDelegate::sizeHint(const QStyleOptionViewItem& option, const 
 void BlueSeparatorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.row() >= index.model()->rowCount(index.parent()) - 1) return;
+    if (!index.isValid() || index.row() >= index.model()->rowCount(index.parent()) - 1) return;
 
     // Drawn over the standard painting so the line also shows on a highlighted row.
     painter->save();

@@ -20,8 +20,8 @@ QString resource_path(const QString& filename);
 
 // Larger files are ignored like missing ones. Real style sheets are tens of kilobytes; Qt matches every
 // rule against every widget, so a sheet of megabytes of rules would keep the window from ever showing.
-inline constexpr qint64 kMaximumStyleSheetBytes = 256 * 1024;
-inline constexpr qint64 kMaximumIconBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaximumStyleSheetBytes = qint64{256} * 1024;
+inline constexpr qint64 kMaximumIconBytes = qint64{16} * 1024 * 1024;
 
 // Qt refuses to decode any image larger than this: nothing the window draws comes near it, and it
 // bounds what Qt decodes from a file that changes after it was checked.

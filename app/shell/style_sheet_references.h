@@ -11,9 +11,9 @@
 
 namespace dmm {
 
-inline constexpr int kMaximumStyleSheetReferences = 64;             // distinct url() arguments
-inline constexpr qint64 kMaximumStyleSheetImageBytes = 1 << 20;     // one referenced file
-inline constexpr qint64 kMaximumStyleSheetImagePixels = 512 * 512;  // all referenced images together
+inline constexpr int kMaximumStyleSheetReferences = 64;                     // distinct url() arguments
+inline constexpr qint64 kMaximumStyleSheetImageBytes = 1 << 20;             // one referenced file
+inline constexpr qint64 kMaximumStyleSheetImagePixels = qint64{512} * 512;  // all referenced images together
 
 // Why the sheet must not be applied, as a sentence for the user, or no value when it may be. Paths
 // are resolved as Qt resolves them: relative ones against the current directory, and a name that does

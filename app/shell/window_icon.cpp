@@ -69,7 +69,7 @@ std::optional<EntryImage> bitmap_header(const QByteArray& image, int directory_b
     } else {
         return std::nullopt;
     }
-    if (!drawn_size(width, double_height / 2) || double_height > 2 * kLargestWindowIconSize)
+    if (!drawn_size(width, double_height / 2) || double_height > qint64{2} * kLargestWindowIconSize)
         return std::nullopt;
     return EntryImage{static_cast<int>(width), static_cast<int>(double_height / 2),
                       bits ? bits : directory_bits};

@@ -21,7 +21,7 @@ inline constexpr int kMaximumIconEntries = 64;
 inline constexpr int kLargestWindowIconSize = 64;
 
 // An entry of that size takes at most about 17 KB as a bitmap; larger entries are not icons of it.
-inline constexpr qint64 kMaximumIconEntryBytes = 256 * 1024;
+inline constexpr qint64 kMaximumIconEntryBytes = qint64{256} * 1024;
 
 // One image chosen from the file, still encoded: a PNG, or a bitmap entry repacked as an ICO file of
 // that one entry, which Qt's ICO reader decodes.
