@@ -19,6 +19,7 @@ for group in "$@"; do
         screenshots) packages+=(xvfb imagemagick xdotool x11-utils fonts-dejavu-core poppler-utils chromium) ;;
         bench) packages+=(hyperfine xvfb time fonts-dejavu-core) ;;
         format) packages+=(clang-format-14) ;;
+        tidy) packages+=(clang-tidy-14) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
