@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/application_style.h"
 #include "app/shell/quit_after_first_paint.h"
 #include "app/shell/resources.h"
 
@@ -8,7 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets desktop shells match the window to its launcher entry and icon.
     QGuiApplication::setDesktopFileName("org.dmmtools.AccuracyCalculator");
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(dmm::make_application_style());
     dmm::apply_application_resources(application);
 
     dmm::AccuracyCalculatorWindow window;

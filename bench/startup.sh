@@ -58,7 +58,8 @@ trap cleanup EXIT
 
 mkdir -p "$work/program"
 mkdir -m 700 "$work/runtime"
-cp "$program" "$work/program/"
+# The worksheet module too, which the program loads only when a worksheet is asked for.
+cp "$program" "$build_dir/app/dmm_worksheet_module.so" "$work/program/"
 calculator="$work/program/dmm_accuracy_calculator"
 copied=()
 for name in "${resources[@]}"; do

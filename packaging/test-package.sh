@@ -76,7 +76,7 @@ check "version $(field Version) is the project version $project_version" test "$
 check "maintainer is set" test -n "$(field Maintainer)"
 check "section is set" test -n "$(field Section)"
 check "description has a summary and a long text" test "$(field Description | wc -l)" -gt 2
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     check "Depends names $library" grep -q "\\b$library\\b" <<<"$depends"
 done
 
@@ -94,6 +94,15 @@ no_build_tree_runpath() { readelf -d "$binary" >/dev/null && ! readelf -d "$bina
 check "the program carries no RUNPATH into the build tree" no_build_tree_runpath
 check "style.qss lies beside the program, as in resources/" cmp -s "$resource_dir/style.qss" "$root/resources/style.qss"
 check "DMM.ico lies beside the program, as in resources/" cmp -s "$resource_dir/DMM.ico" "$root/resources/DMM.ico"
+check "the worksheet module lies beside the program" test -f "$resource_dir/dmm_worksheet_module.so"
+exports_only_plugin_entry_points() {
+    # Symbols of the core and of Qt's headers stay inside the module (the linker's own _end and the
+    # like aside).
+    test "$(nm -D --defined-only "$resource_dir/dmm_worksheet_module.so" | awk '$3 !~ /^_/ { print $3 }' |
+        sort | tr '\n' ' ')" \
+        = "qt_plugin_instance qt_plugin_query_metadata_v2 "
+}
+check "the worksheet module exports only its plug-in entry points" exports_only_plugin_entry_points
 
 launcher="$tree/usr/bin/dmm-accuracy-calculator"
 relative_link_to_binary() {

@@ -36,7 +36,8 @@ class QWidget;
 namespace dmm {
 
 class FullListComboBox;
-class WorksheetWindow;
+class WorksheetWindowBase;
+class WorksheetWindows;
 
 class AccuracyCalculatorWindow : public QMainWindow {
     Q_OBJECT
@@ -87,8 +88,8 @@ class AccuracyCalculatorWindow : public QMainWindow {
     void copy_result();
 
     // The worksheet that "Add to worksheet" appends to: the one opened or used last, if still open.
-    WorksheetWindow* target_worksheet() const;
-    WorksheetWindow* open_worksheet_file(const QString& path);
+    WorksheetWindowBase* target_worksheet() const;
+    WorksheetWindowBase* open_worksheet_file(const QString& path);
 
     static QString about_text();
     static QString keyboard_shortcuts_text();
@@ -141,13 +142,15 @@ class AccuracyCalculatorWindow : public QMainWindow {
     // open one. The file actions go into file_menu above Quit, the actions on the shown point into
     // edit_menu.
     void create_worksheet_actions(QMenu* file_menu, QMenu* edit_menu);
+    // The worksheet windows (loaded on first use), or null after a message saying why they are not.
+    WorksheetWindows* worksheets();
     void new_worksheet();
     void open_worksheet();
     void add_to_worksheet();
 
     Verifier verifier = dmm::verify_measurement;
     std::optional<ShownVerification> shown;
-    QPointer<WorksheetWindow> worksheet_window;
+    QPointer<WorksheetWindowBase> worksheet_window;
 
     // Layout state: what update_responsive_layout and reflow_detail_grid applied last.
     std::optional<bool> _wide_layout_active;

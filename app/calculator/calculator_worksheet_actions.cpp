@@ -15,7 +15,7 @@
 #include "app/calculator/accuracy_calculator_window.h"
 #include "app/shell/full_list_combo_box.h"
 #include "app/shell/qt_text.h"
-#include "app/worksheet/worksheet_window.h"
+#include "app/shell/worksheet_windows.h"
 #include "specifications/registry.h"
 
 namespace dmm {
@@ -45,9 +45,21 @@ void AccuracyCalculatorWindow::create_worksheet_actions(QMenu* file_menu, QMenu*
     result_panel->addAction(copy_result_action);
 }
 
+WorksheetWindows* AccuracyCalculatorWindow::worksheets() {
+    QString problem;
+    WorksheetWindows* windows = worksheet_windows(&problem);
+    if (windows == nullptr) {
+        QMessageBox::warning(this, "Worksheet not available",
+                             QStringLiteral("The worksheet could not be loaded: %1").arg(problem));
+    }
+    return windows;
+}
+
 void AccuracyCalculatorWindow::new_worksheet() {
+    WorksheetWindows* windows = worksheets();
+    if (windows == nullptr) return;
     // A worksheet that a crash left behind comes back first.
-    if (!WorksheetWindow::offer_recovery(this).empty()) return;
+    if (windows->offer_recovery(this)) return;
     std::string key = current_instrument_key().value_or(QString()).toStdString();
     if (key.empty()) {
         QStringList names;
@@ -58,21 +70,23 @@ void AccuracyCalculatorWindow::new_worksheet() {
         if (!chosen) return;
         key = name.toStdString();
     }
-    worksheet_window = new WorksheetWindow(WorksheetWindow::new_worksheet(key));
-    worksheet_window->show();
+    worksheet_window = windows->open_new(key);
 }
 
 void AccuracyCalculatorWindow::open_worksheet() {
-    if (!WorksheetWindow::offer_recovery(this).empty()) return;
+    WorksheetWindows* windows = worksheets();
+    if (windows == nullptr || windows->offer_recovery(this)) return;
     const QString path =
         QFileDialog::getOpenFileName(this, "Open worksheet", QString(), "Worksheets (*.csv);;All files (*)");
     if (!path.isEmpty()) open_worksheet_file(path);
 }
 
-WorksheetWindow* AccuracyCalculatorWindow::target_worksheet() const { return worksheet_window.data(); }
+WorksheetWindowBase* AccuracyCalculatorWindow::target_worksheet() const { return worksheet_window.data(); }
 
-WorksheetWindow* AccuracyCalculatorWindow::open_worksheet_file(const QString& path) {
-    WorksheetWindow* window = WorksheetWindow::open_file(path, this);
+WorksheetWindowBase* AccuracyCalculatorWindow::open_worksheet_file(const QString& path) {
+    WorksheetWindows* windows = worksheets();
+    if (windows == nullptr) return nullptr;
+    WorksheetWindowBase* window = windows->open_file(path, this);
     if (window != nullptr) worksheet_window = window;
     return window;
 }
@@ -107,8 +121,9 @@ void AccuracyCalculatorWindow::add_to_worksheet() {
     }
 
     if (worksheet_window.isNull() || worksheet_window->instrument_key() != key->toStdString()) {
-        worksheet_window = new WorksheetWindow(WorksheetWindow::new_worksheet(key->toStdString()));
-        worksheet_window->show();
+        WorksheetWindows* windows = worksheets();
+        if (windows == nullptr) return;
+        worksheet_window = windows->open_new(key->toStdString());
     }
     worksheet_window->adopt_ambient_temperature(point.temperature);
     worksheet_window->append_rows({point.row});

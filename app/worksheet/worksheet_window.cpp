@@ -36,7 +36,7 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, QString file_path, QWidget
     : WorksheetWindow(std::move(worksheet), WorksheetDocument(std::move(file_path)), parent) {}
 
 WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document, QWidget* parent)
-    : QMainWindow(parent), document_(std::move(document)) {
+    : WorksheetWindowBase(parent), document_(std::move(document)) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The icon and the style sheet come from the application, which applies both to every window.
     resize(1180, 780);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/shell/worksheet_windows.h"
 #include "app/worksheet/csv_record_dialog.h"
 #include "document/worksheet_document.h"
 #include "records/row_writers.h"
@@ -41,7 +42,7 @@ class PointPicture;
 class WorksheetModel;
 class WorksheetTableView;
 
-class WorksheetWindow : public QMainWindow {
+class WorksheetWindow : public WorksheetWindowBase {
     Q_OBJECT
 
   public:
@@ -65,15 +66,15 @@ class WorksheetWindow : public QMainWindow {
     static std::vector<WorksheetWindow*> offer_recovery(QWidget* message_parent);
 
     const Worksheet& worksheet() const;
-    std::string instrument_key() const;
+    std::string instrument_key() const override;
     const QString& file_path() const { return document_.path(); }
     bool is_modified() const;
 
     // Rows added from outside: the calculator's current point, a plan. False, after a message saying
     // why, when the worksheet could then not be saved (too many rows, a cell too long): none is added.
-    bool append_rows(const std::vector<WorksheetRow>& rows);
+    bool append_rows(const std::vector<WorksheetRow>& rows) override;
     // Sets the header's ambient temperature when the worksheet has none.
-    void adopt_ambient_temperature(const std::string& temperature);
+    void adopt_ambient_temperature(const std::string& temperature) override;
 
     // File actions; false when nothing was written (an error was shown, or the dialog was cancelled).
     // Before overwriting the window's own file, checks that it still holds what the window last read

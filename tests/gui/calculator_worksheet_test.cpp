@@ -196,7 +196,7 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
     // Ctrl+Return from the reading field, as from the keyboard.
     measured_input(*window)->setFocus();
     QTest::keyClick(measured_input(*window), Qt::Key_Return, Qt::ControlModifier);
-    QPointer<WorksheetWindow> sheet = window->target_worksheet();
+    QPointer<WorksheetWindow> sheet = qobject_cast<WorksheetWindow*>(window->target_worksheet());
     QVERIFY(sheet);
     QCOMPARE(sheet->instrument_key(), std::string("KV7140"));
     QCOMPARE(sheet->worksheet().rows.size(), size_t(1));
@@ -235,7 +235,7 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
     QCOMPARE(window->target_worksheet()->instrument_key(), std::string("QMX400"));
     QCOMPARE(sheet->worksheet().rows.size(), size_t(2));
 
-    for (WorksheetWindow* open : {sheet.data(), window->target_worksheet()}) {
+    for (auto* open : {sheet.data(), qobject_cast<WorksheetWindow*>(window->target_worksheet())}) {
         model_of(*open)->set_modified(false);
         open->close();
     }

@@ -1,7 +1,11 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <memory>
 
+#include "app/shell/application_style.h"
 #include "app/shell/full_list_combo_box.h"
 #include "specifications/errors.h"
 #include "window_test_support.h"
@@ -51,6 +55,7 @@ class WindowShellTest : public QObject {
     void reset_results_data();
     void reset_results();
     void status_style_takes_effect_at_once();
+    void application_style_draws_as_fusion();
 };
 
 void WindowShellTest::opens_in_the_state_without_an_instrument() {
@@ -294,6 +299,31 @@ void WindowShellTest::status_style_takes_effect_at_once() {
 
     window->set_status_style("WaitingResult");
     QCOMPARE(status_label(*window)->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+}
+
+// The program's style is Fusion with one icon built another way: the same images, the same window.
+void WindowShellTest::application_style_draws_as_fusion() {
+    const auto window_image = [] {
+        AccuracyCalculatorWindow window;
+        window.show();
+        return window.grab().toImage();
+    };
+    const QImage fusion_window = window_image();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(dmm::make_application_style());
+    const QImage application_window = window_image();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QStyleOption option;
+        option.direction = direction;
+        const QIcon expected = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+        const QIcon icon =
+            QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+        QCOMPARE(icon.availableSizes(), expected.availableSizes());
+        for (const QSize size : {QSize(8, 5), QSize(16, 10), QSize(32, 20), QSize(24, 15)})
+            QCOMPARE(icon.pixmap(size).toImage(), expected.pixmap(size).toImage());
+    }
+    QApplication::setStyle("Fusion");
+    QCOMPARE(application_window, fusion_window);
 }
 
 QTEST_MAIN(WindowShellTest)

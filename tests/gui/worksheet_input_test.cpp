@@ -394,9 +394,10 @@ void WorksheetInputTest::add_to_worksheet_keeps_within_what_a_file_holds() {
     temperature_input(*calculator)->setText("23");
     boxes = answer_boxes(QMessageBox::Ok, [&] { add_to_worksheet_action(*calculator)->trigger(); });
     QVERIFY(boxes.isEmpty());
-    QVERIFY(calculator->target_worksheet());
-    QCOMPARE(calculator->target_worksheet()->worksheet().rows.size(), size_t(1));
-    discard(calculator->target_worksheet());
+    auto* sheet = qobject_cast<WorksheetWindow*>(calculator->target_worksheet());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->worksheet().rows.size(), size_t(1));
+    discard(sheet);
 }
 
 void WorksheetInputTest::pasted_lines_leave_a_field_as_it_was() {
