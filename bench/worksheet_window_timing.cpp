@@ -1,4 +1,5 @@
 // Timings of the worksheet window, printed as plain figures (not a test):
+//   loading the worksheet module, which the program does once, at the first worksheet it opens,
 //   the calculator window's start (construct, show, first event-loop pass) for comparison,
 //   a worksheet window opened and filled with a 500-row plan, shown the same way,
 //   one row recomputed after its reading changed (median of many edits).
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPluginLoader>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -102,6 +104,18 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     const std::vector<dmm::WorksheetRow> rows = plan_of_500_rows();
+
+    // This program has the worksheet linked in; the module is loaded only to time what the program's
+    // first worksheet adds, and its windows are not used.
+    QElapsedTimer load_timer;
+    load_timer.start();
+    QPluginLoader module(QStringLiteral(DMM_WORKSHEET_MODULE));
+    if (module.instance() == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s\n", DMM_WORKSHEET_MODULE, qPrintable(module.errorString()));
+        return 1;
+    }
+    std::printf("loading the worksheet module (once, at the first worksheet): %.1f ms\n",
+                load_timer.nsecsElapsed() / 1e6);
 
     QFile sheet(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(DMM_SHIPPED_STYLE_SHEET));
     if (!sheet.open(QIODevice::ReadOnly)) {
