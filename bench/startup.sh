@@ -24,7 +24,7 @@ bare="$build_dir/bench/bare_window"
 rounds=10
 runs=5
 stop=first-paint
-resources=(style.qss DMM.ico)
+resources=(style.qss worksheet.qss DMM.ico)
 usage() {
     echo "usage: $0 [--rounds N] [--runs N] [--stop first-paint|first-pass] [--without-icon] [--without-style-sheet]" >&2
     exit 2
@@ -36,7 +36,10 @@ while [ $# -gt 0 ]; do
         --stop) [ $# -ge 2 ] || usage; stop="$2"; shift 2
             case "$stop" in first-paint | first-pass) ;; *) usage ;; esac ;;
         --without-icon) resources=("${resources[@]/DMM.ico/}"); shift ;;
-        --without-style-sheet) resources=("${resources[@]/style.qss/}"); shift ;;
+        --without-style-sheet)
+            resources=("${resources[@]/style.qss/}")
+            resources=("${resources[@]/worksheet.qss/}")
+            shift ;;
         *) usage ;;
     esac
 done

@@ -3,8 +3,10 @@
 //   the calculator window's start (construct, show, first event-loop pass) for comparison,
 //   a worksheet window opened and filled with a 500-row plan, shown the same way,
 //   one row recomputed after its reading changed (median of many edits).
-// Both windows are timed twice: with the style sheet the program ships (resources/style.qss, or the
-// file given), as a technician runs it, and with the Fusion style alone.
+// Both windows are timed twice: with the style sheets the program ships (resources/style.qss, or the
+// file given, and resources/worksheet.qss, which the worksheet window reads from beside this program,
+// where it is copied for the first run and removed after), as a technician runs it, and with the
+// Fusion style alone.
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_timing [STYLE_SHEET]
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/calculator/accuracy_calculator_window.h"
+#include "app/shell/resources.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "worksheet/worksheet_file.h"
@@ -123,7 +126,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     application.setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    print("With the shipped style sheet:", time_windows(rows));
+    const QString worksheet_sheet = dmm::resource_path(QStringLiteral("worksheet.qss"));
+    QFile::remove(worksheet_sheet);
+    if (!QFile::copy(QStringLiteral(DMM_SHIPPED_WORKSHEET_STYLE_SHEET), worksheet_sheet)) {
+        std::fprintf(stderr, "cannot copy the worksheet's style sheet to %s\n", qPrintable(worksheet_sheet));
+        return 1;
+    }
+    print("With the shipped style sheets:", time_windows(rows));
+    QFile::remove(worksheet_sheet);
     application.setStyleSheet(QString());
     print("Fusion alone:", time_windows(rows));
     return 0;

@@ -93,6 +93,7 @@ check "the program is executable" test -x "$binary"
 no_build_tree_runpath() { readelf -d "$binary" >/dev/null && ! readelf -d "$binary" | grep -qF "$build_dir"; }
 check "the program carries no RUNPATH into the build tree" no_build_tree_runpath
 check "style.qss lies beside the program, as in resources/" cmp -s "$resource_dir/style.qss" "$root/resources/style.qss"
+check "worksheet.qss lies beside the program, as in resources/" cmp -s "$resource_dir/worksheet.qss" "$root/resources/worksheet.qss"
 check "DMM.ico lies beside the program, as in resources/" cmp -s "$resource_dir/DMM.ico" "$root/resources/DMM.ico"
 check "the worksheet module lies beside the program" test -f "$resource_dir/dmm_worksheet_module.so"
 exports_only_plugin_entry_points() {

@@ -18,6 +18,27 @@ namespace {
 
 const QString kIconFileName = QStringLiteral("DMM.ico");
 const QString kStyleSheetFileName = QStringLiteral("style.qss");
+const QString kWorksheetStyleSheetFileName = QStringLiteral("worksheet.qss");
+
+// The bytes read last from a style sheet file and the text they gave, or no text when refused.
+using StyleSheetReading = std::optional<std::pair<QByteArray, std::optional<QString>>>;
+
+std::optional<QString> read_checked_style_sheet(const QString& filename, StyleSheetReading& last) {
+    const std::optional<QString> path = usable_resource_file(filename, kMaximumStyleSheetBytes);
+    if (!path) return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.read(kMaximumStyleSheetBytes);
+
+    if (last && last->first == bytes) return last->second;
+    std::optional<QString> style_sheet = QString::fromUtf8(bytes);
+    if (const std::optional<QString> problem = style_sheet_reference_problem(*style_sheet)) {
+        qWarning().noquote() << filename << "is not applied:" << *problem;
+        style_sheet.reset();
+    }
+    last.emplace(bytes, style_sheet);
+    return style_sheet;
+}
 
 }  // namespace
 
@@ -38,21 +59,13 @@ std::optional<QString> usable_resource_file(const QString& filename, qint64 maxi
 }
 
 std::optional<QString> read_style_sheet() {
-    const std::optional<QString> path = usable_resource_file(kStyleSheetFileName, kMaximumStyleSheetBytes);
-    if (!path) return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.read(kMaximumStyleSheetBytes);
+    static StyleSheetReading last;
+    return read_checked_style_sheet(kStyleSheetFileName, last);
+}
 
-    static std::optional<std::pair<QByteArray, std::optional<QString>>> last;
-    if (last && last->first == bytes) return last->second;
-    std::optional<QString> style_sheet = QString::fromUtf8(bytes);
-    if (const std::optional<QString> problem = style_sheet_reference_problem(*style_sheet)) {
-        qWarning().noquote() << kStyleSheetFileName << "is not applied:" << *problem;
-        style_sheet.reset();
-    }
-    last.emplace(bytes, style_sheet);
-    return style_sheet;
+std::optional<QString> read_worksheet_style_sheet() {
+    static StyleSheetReading last;
+    return read_checked_style_sheet(kWorksheetStyleSheetFileName, last);
 }
 
 std::optional<QIcon> read_window_icon() {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The optional data files of the program ("DMM.ico", "style.qss"), which live next to the executable.
+// The optional data files of the program ("DMM.ico", "style.qss", "worksheet.qss"), which live next to
+// the executable.
 // Both are untrusted: whatever they hold, reading them costs a bounded time and memory.
 
 #include <QIcon>
@@ -38,6 +39,11 @@ std::optional<QString> usable_resource_file(const QString& filename, qint64 maxi
 // The application and the window each read the file at start-up. Bytes equal to the last ones read
 // give the same text again without a second check or note, so both share one copy of it.
 std::optional<QString> read_style_sheet();
+
+// "worksheet.qss", the worksheet window's own rules, read and checked as "style.qss" is. The worksheet
+// window sets it on itself, beneath the application's sheet: rules that only the worksheet's widgets
+// match would otherwise be matched against every widget of the calculator window as well, twice.
+std::optional<QString> read_worksheet_style_sheet();
 
 // The window icon from "DMM.ico" at the sizes a desktop draws (window_icon.h), or no value when the
 // file is missing, not usable or holds no such image; Qt shows its default icon then. Images equal to

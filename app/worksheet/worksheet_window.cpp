@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "app/shell/qt_text.h"
+#include "app/shell/resources.h"
 #include "app/worksheet/point_picture.h"
 #include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
@@ -38,7 +39,9 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, QString file_path, QWidget
 WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document, QWidget* parent)
     : WorksheetWindowBase(parent), document_(std::move(document)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // The icon and the style sheet come from the application, which applies both to every window.
+    // The icon and the shared style sheet come from the application, which applies both to every
+    // window. The worksheet's own rules go on before its widgets exist, so that each is polished once.
+    if (const std::optional<QString> style_sheet = read_worksheet_style_sheet()) setStyleSheet(*style_sheet);
     resize(1180, 780);
     setMinimumSize(640, 480);
 

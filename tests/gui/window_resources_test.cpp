@@ -37,6 +37,7 @@ void write_resource(const QString& name, const QByteArray& content) {
 
 void remove_resources() {
     QFile::remove(dmm::resource_path("style.qss"));
+    QFile::remove(dmm::resource_path("worksheet.qss"));
     QFile::remove(dmm::resource_path("DMM.ico"));
 }
 
@@ -55,9 +56,12 @@ double contrast_ratio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// The shipped style sheet, read from the source tree.
-QString shipped_style_sheet() {
-    QFile file(QStringLiteral(DMM_SHIPPED_STYLE_SHEET));
+// The shipped style sheet, or with a name the shipped sheet beside it, read from the source tree.
+QString shipped_style_sheet(const QString& name = QString()) {
+    const QString path = name.isEmpty()
+                             ? QStringLiteral(DMM_SHIPPED_STYLE_SHEET)
+                             : QFileInfo(QStringLiteral(DMM_SHIPPED_STYLE_SHEET)).dir().filePath(name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
@@ -199,6 +203,8 @@ class WindowResourcesTest : public QObject {
     void style_sheet_references_data();
     void style_sheet_references();
     void refused_style_sheet_is_applied_nowhere_and_says_why();
+    void worksheet_rules_go_to_the_worksheet_window_only();
+    void refused_worksheet_style_sheet_is_not_applied_and_says_why();
 };
 
 void WindowResourcesTest::init() {
@@ -332,8 +338,10 @@ void WindowResourcesTest::shipped_style_sheet_parses_and_reads_well() {
 }
 
 void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_widget() {
-    const QList<QStringList> selectors = selectors_of(shipped_style_sheet());
-    QVERIFY(selectors.size() > 40);
+    const QList<QStringList> worksheet_selectors = selectors_of(shipped_style_sheet("worksheet.qss"));
+    QVERIFY(worksheet_selectors.size() > 20);
+    const QList<QStringList> selectors = selectors_of(shipped_style_sheet()) + worksheet_selectors;
+    QVERIFY(selectors.size() > 60);
     QSet<QString> matched;
     const auto mark = [&](const QWidget& root) {
         QList<const QWidget*> widgets{&root};
@@ -564,6 +572,59 @@ void WindowResourcesTest::refused_style_sheet_is_applied_nowhere_and_says_why() 
     QCOMPARE(qApp->styleSheet(), QString());
     QCOMPARE(window->styleSheet(), QString());
     QVERIFY(header_title(*window)->palette().color(QPalette::WindowText) != QColor(7, 8, 9));
+}
+
+// The worksheet window sets worksheet.qss on itself; the calculator window never sees its rules.
+void WindowResourcesTest::worksheet_rules_go_to_the_worksheet_window_only() {
+    const QString shared = shipped_style_sheet();
+    const QString own = shipped_style_sheet("worksheet.qss");
+    QVERIFY(!own.isEmpty());
+    write_resource("style.qss", shared.toUtf8());
+    write_resource("worksheet.qss", own.toUtf8());
+    // Qt warns about a sheet it cannot parse; neither may give a warning.
+    QTest::failOnWarning(
+        QRegularExpression("(style ?sheet|parse|qss)", QRegularExpression::CaseInsensitiveOption));
+    dmm::apply_application_resources(*qApp);
+    auto window = open_window();
+    QVERIFY(window);
+    QCOMPARE(window->styleSheet(), shared);
+
+    auto* sheet = new dmm::WorksheetWindow(dmm::testing::sample_worksheet());
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->styleSheet(), own);
+    // A rule of worksheet.qss takes effect: the header frame's fill is the card white it gives.
+    auto* header = sheet->findChild<QFrame*>("WorksheetHeader");
+    QVERIFY(header);
+    const QImage header_image = header->grab().toImage();
+    QCOMPARE(header_image.pixelColor(header_image.width() / 2, 3), QColor(Qt::white));
+    dmm::testing::model_of(*sheet)->set_modified(false);
+    sheet->close();
+
+    // Without the file, the worksheet window keeps the application's sheet alone.
+    QFile::remove(dmm::resource_path("worksheet.qss"));
+    auto* plain = new dmm::WorksheetWindow(dmm::testing::sample_worksheet());
+    QCOMPARE(plain->styleSheet(), QString());
+    dmm::testing::model_of(*plain)->set_modified(false);
+    plain->close();
+}
+
+void WindowResourcesTest::refused_worksheet_style_sheet_is_not_applied_and_says_why() {
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QFile big(QDir(directory.path()).filePath("big.png"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(png_of(1000, 1000, Qt::red));
+    big.close();
+    write_resource(
+        "worksheet.qss",
+        QString("QFrame#WorksheetHeader { background-image: url(%1); }").arg(big.fileName()).toUtf8());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^worksheet\\.qss is not applied: .*big\\.png"));
+    auto* sheet = new dmm::WorksheetWindow(dmm::testing::sample_worksheet());
+    QCOMPARE(sheet->styleSheet(), QString());
+    dmm::testing::model_of(*sheet)->set_modified(false);
+    sheet->close();
 }
 
 int main(int argc, char* argv[]) {
