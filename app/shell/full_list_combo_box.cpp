@@ -29,7 +29,9 @@ void BlueSeparatorDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 FullListComboBox::FullListComboBox(QWidget* parent) : QComboBox(parent) {
-    auto* view = new QListView(this);
+    // Without a parent until setView() places it in the pop-up's container: created as the combo
+    // box's child, it would be reparented there, which restyles it under a style sheet.
+    auto* view = new QListView;
     view->setObjectName("ComboPopupView");
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
