@@ -42,9 +42,12 @@ Split split_unit(std::string_view text) {
     return {text.substr(0, start), std::move(unit)};
 }
 
-// The factor of a unit of the function's quantity, or none.
-std::optional<double> unit_factor(std::string_view unit, std::string_view function,
-                                  const std::string& base_unit) {
+}  // namespace
+
+std::optional<double> quantity_unit_factor(std::string_view unit, std::string_view function) {
+    const FunctionInformation* information = FUNCTION_INFORMATION.find(function);
+    if (information == nullptr) return std::nullopt;
+    const std::string& base_unit = information->base_unit;
     if (const UnitTable* units = UNIT_OPTIONS.find(function)) {
         if (const double* factor = units->find(unit)) return *factor;
     }
@@ -59,13 +62,11 @@ std::optional<double> unit_factor(std::string_view unit, std::string_view functi
     return std::nullopt;
 }
 
-}  // namespace
-
 TypedUncertainty parse_typed_uncertainty(std::string_view text, std::string_view function,
                                          double row_unit_factor, double reference) {
     const FunctionInformation* information = FUNCTION_INFORMATION.find(function);
     if (information == nullptr)
-        throw InvalidValueError("The function " + quoted(function) + " is not known.");
+        throw InvalidValueError("The function " + dmm::quoted(function) + " is not known.");
     const std::string& base_unit = information->base_unit;
 
     const Split split = split_unit(text);
@@ -74,9 +75,9 @@ TypedUncertainty parse_typed_uncertainty(std::string_view text, std::string_view
     if (split.unit == "ppm") {
         typed.form = TypedUncertaintyForm::ppm_of_reference;
     } else if (!split.unit.empty()) {
-        const std::optional<double> named = unit_factor(split.unit, function, base_unit);
+        const std::optional<double> named = quantity_unit_factor(split.unit, function);
         if (!named) {
-            throw InvalidValueError("The reference uncertainty unit " + quoted(split.unit) +
+            throw InvalidValueError("The reference uncertainty unit " + dmm::quoted(split.unit) +
                                     " is not a unit of " + base_unit + ": type it in " + base_unit +
                                     " with µ, m, k or M, or in ppm.");
         }

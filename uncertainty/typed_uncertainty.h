@@ -5,6 +5,7 @@
 // prefixes µ, m, k and M on the function's base unit, and every unit the function offers for
 // readings), or parts per million of the reference ("8 ppm"). Nobody has to count zeros.
 
+#include <optional>
 #include <string_view>
 
 namespace dmm {
@@ -29,5 +30,10 @@ struct TypedUncertainty {
 // not one of the row's quantity ("'µA' is not a unit of V: …").
 TypedUncertainty parse_typed_uncertainty(std::string_view text, std::string_view function,
                                          double row_unit_factor, double reference);
+
+// The factor from a unit of the function's quantity to its base unit: a unit the function offers for
+// readings, or its base unit with one of the prefixes µ (also μ or u), m, k and M. None for any other
+// unit, and for a function the program does not know.
+std::optional<double> quantity_unit_factor(std::string_view unit, std::string_view function);
 
 }  // namespace dmm
