@@ -1,6 +1,8 @@
 #include "uncertainty/budget.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -10,8 +12,9 @@ namespace dmm {
 namespace {
 
 [[noreturn]] void refuse(const UncertaintyComponent& component, const std::string& problem) {
-    throw InvalidValueError("The " + (component.name.empty() ? std::string("unnamed") : component.name) +
-                            " component " + problem);
+    const std::string name = component_name(component);
+    throw InvalidValueError("The " + (name.empty() ? std::string("unnamed") : name) + " component " +
+                            problem);
 }
 
 void check(const UncertaintyComponent& component) {
@@ -45,33 +48,38 @@ double divisor(const UncertaintyComponent& component) {
     return 1.0;
 }
 
-// The root sum of squares of the contributions, scaled by the largest so that no square under- or
-// overflows.
+// The root sum of squares of the contributions (one line may be skipped). The plain sum of squares
+// when no square overflows or falls among the subnormals; otherwise each is scaled by the largest.
 double root_sum_of_squares(const std::vector<BudgetLine>& lines, std::size_t skipped = SIZE_MAX) {
+    double sum = 0.0;
     double largest = 0.0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i != skipped) largest = std::max(largest, lines[i].contribution);
+        if (i == skipped) continue;
+        const double c = lines[i].contribution;
+        sum += c * c;
+        largest = std::max(largest, c);
     }
     if (largest == 0.0 || std::isinf(largest)) return largest;
-    double sum = 0.0;
+    if (sum >= 0x1p-960 && sum < std::numeric_limits<double>::infinity()) return std::sqrt(sum);
+    double scaled = 0.0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == skipped) continue;
         const double ratio = lines[i].contribution / largest;
-        sum += ratio * ratio;
+        scaled += ratio * ratio;
     }
-    return largest * std::sqrt(sum);
+    return largest * std::sqrt(scaled);
 }
 
-// The rectangular line that dominates all others together, if one does.
-bool rectangular_dominates(const std::vector<BudgetLine>& lines, double combined) {
-    if (combined == 0.0) return false;
-    std::size_t largest = SIZE_MAX;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].component.distribution != Distribution::rectangular) continue;
-        if (largest == SIZE_MAX || lines[i].contribution > lines[largest].contribution) largest = i;
+double welch_satterthwaite(const std::vector<BudgetLine>& lines, double combined) {
+    if (combined == 0.0 || !std::isfinite(combined)) return kInfiniteDegreesOfFreedom;
+    double denominator = 0.0;
+    for (const BudgetLine& line : lines) {
+        if (std::isinf(line.degrees_of_freedom)) continue;
+        const double share = line.contribution / combined;
+        const double square = share * share;
+        denominator += square * square / line.degrees_of_freedom;
     }
-    if (largest == SIZE_MAX) return false;
-    return lines[largest].contribution >= kRectangularDominance * root_sum_of_squares(lines, largest);
+    return denominator == 0.0 ? kInfiniteDegreesOfFreedom : 1.0 / denominator;
 }
 
 }  // namespace
@@ -88,6 +96,27 @@ std::string distribution_name(Distribution distribution) {
             return "U-shaped";
     }
     return {};
+}
+
+std::string component_name(const UncertaintyComponent& component) {
+    switch (component.source) {
+        case ComponentSource::reference:
+            return "Reference";
+        case ComponentSource::resolution:
+            return "Resolution";
+        case ComponentSource::repeatability:
+            return "Repeatability";
+        case ComponentSource::other:
+            return component.name;
+    }
+    return component.name;
+}
+
+UncertaintyComponent reference_component(double expanded_uncertainty, double coverage_factor) {
+    return {.source = ComponentSource::reference,
+            .value = expanded_uncertainty,
+            .distribution = Distribution::normal,
+            .coverage_factor = coverage_factor};
 }
 
 UncertaintyComponent normal_component(std::string name, double expanded_uncertainty, double coverage_factor,
@@ -112,48 +141,88 @@ UncertaintyComponent rectangular_component(std::string name, double half_width) 
 }
 
 UncertaintyComponent resolution_component(double digit) {
-    return rectangular_component("Resolution", 0.5 * digit);
+    return {.source = ComponentSource::resolution,
+            .value = 0.5 * digit,
+            .distribution = Distribution::rectangular};
 }
 
 double effective_degrees_of_freedom(const std::vector<BudgetLine>& lines) {
-    const double combined = root_sum_of_squares(lines);
-    if (combined == 0.0 || !std::isfinite(combined)) return kInfiniteDegreesOfFreedom;
-    double denominator = 0.0;
-    for (const BudgetLine& line : lines) {
-        if (std::isinf(line.degrees_of_freedom)) continue;
-        const double share = line.contribution / combined;
-        denominator += share * share * share * share / line.degrees_of_freedom;
-    }
-    return denominator == 0.0 ? kInfiniteDegreesOfFreedom : 1.0 / denominator;
+    return welch_satterthwaite(lines, root_sum_of_squares(lines));
 }
 
 double truncated_degrees_of_freedom(double effective_degrees_of_freedom) {
     if (std::isinf(effective_degrees_of_freedom)) return effective_degrees_of_freedom;
-    return std::max(1.0, std::floor(effective_degrees_of_freedom + 1e-9));
+    const double nudged = effective_degrees_of_freedom + 1e-9;
+    // Below 2^52 the conversion to an integer truncates as floor does, without a library call.
+    const double whole =
+        nudged < 0x1p52 ? static_cast<double>(static_cast<std::int64_t>(nudged)) : std::floor(nudged);
+    return std::max(1.0, whole);
 }
 
-UncertaintyBudget evaluate_budget(std::vector<UncertaintyComponent> components, double coverage_probability) {
+UncertaintyBudget evaluate_budget(std::initializer_list<UncertaintyComponent> components,
+                                  double coverage_probability) {
+    return evaluate_budget(std::span<const UncertaintyComponent>(components.begin(), components.size()),
+                           coverage_probability);
+}
+
+UncertaintyBudget evaluate_budget(std::span<const UncertaintyComponent> components,
+                                  double coverage_probability) {
     // The probability first: a budget of no components still states its k.
     const double normal_k = normal_coverage_factor(coverage_probability);
     UncertaintyBudget budget;
     budget.coverage_probability = coverage_probability;
     budget.lines.reserve(components.size());
-    for (UncertaintyComponent& component : components) {
+    // One pass gathers what u_c, ν_eff and the dominance test need; the sums are plain while no
+    // square or fourth power leaves the normal doubles, else the scaled helpers above take over.
+    double squares = 0.0;        // Σ c_i²
+    double fourth_powers = 0.0;  // Σ c_i⁴/ν_i over the finite ν_i
+    double rectangular = -1.0;   // the largest rectangular contribution; none below 0
+    std::size_t rectangular_line = SIZE_MAX;
+    bool any_finite = false;  // a fourth power may underflow to zero, so zero alone says nothing
+    for (const UncertaintyComponent& component : components) {
         check(component);
         const double d = divisor(component);
         const double u = component.value / d;
         const double contribution = std::abs(component.sensitivity) * u;
         if (!std::isfinite(contribution)) refuse(component, "has a standard uncertainty that is not finite.");
         const double nu = component.degrees_of_freedom;
-        budget.lines.push_back({std::move(component), d, u, contribution, nu});
+        const double square = contribution * contribution;
+        squares += square;
+        if (!std::isinf(nu)) {
+            fourth_powers += square * square / nu;
+            any_finite = true;
+        }
+        if (component.distribution == Distribution::rectangular && contribution > rectangular) {
+            rectangular = contribution;
+            rectangular_line = budget.lines.size();
+        }
+        budget.lines.push_back({component, d, u, contribution, nu});
     }
-    budget.combined_standard_uncertainty = root_sum_of_squares(budget.lines);
+    constexpr double kSmallest = 0x1p-960;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const bool plain = squares >= kSmallest && squares * squares < kInfinity &&
+                       (!any_finite || (fourth_powers >= kSmallest && fourth_powers < kInfinity));
+    if (plain) {
+        budget.combined_standard_uncertainty = std::sqrt(squares);
+        budget.effective_degrees_of_freedom =
+            !any_finite ? kInfiniteDegreesOfFreedom : squares * squares / fourth_powers;
+    } else {
+        budget.combined_standard_uncertainty = root_sum_of_squares(budget.lines);
+        budget.effective_degrees_of_freedom =
+            welch_satterthwaite(budget.lines, budget.combined_standard_uncertainty);
+    }
     if (!std::isfinite(budget.combined_standard_uncertainty)) {
         throw InvalidValueError("The combined standard uncertainty is not a finite number.");
     }
-    budget.effective_degrees_of_freedom = effective_degrees_of_freedom(budget.lines);
     budget.degrees_of_freedom_used = truncated_degrees_of_freedom(budget.effective_degrees_of_freedom);
-    if (rectangular_dominates(budget.lines, budget.combined_standard_uncertainty)) {
+
+    bool dominant = false;
+    if (rectangular > 0.0) {
+        const double others = plain ? std::sqrt(std::max(0.0, squares - rectangular * rectangular))
+                                    : root_sum_of_squares(budget.lines, rectangular_line);
+        dominant = rectangular >= kRectangularDominance * others;
+    }
+    if (dominant) {
         budget.basis = CoverageBasis::rectangular_dominant;
         budget.coverage_factor = rectangular_coverage_factor(coverage_probability);
     } else if (std::isinf(budget.degrees_of_freedom_used)) {

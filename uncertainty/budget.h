@@ -13,7 +13,9 @@
 //   of a rectangular distribution, p·√3 (1.65 at 95.45 %), as the accreditation guides do for a meter
 //   whose resolution dominates. The threshold and why are in docs/uncertainty-budget.md.
 
+#include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,13 @@ std::string distribution_name(Distribution distribution);
 
 inline constexpr double kInfiniteDegreesOfFreedom = std::numeric_limits<double>::infinity();
 
+// Where a component comes from: the three every point may have, or any other a row or header names.
+enum class ComponentSource { reference, resolution, repeatability, other };
+
 // One source of uncertainty as stated: what the budget is built from.
 struct UncertaintyComponent {
-    std::string name;  // "Reference", "Resolution", "Repeatability", "Thermal EMF", …
+    ComponentSource source = ComponentSource::other;
+    std::string name = {};  // an `other` component's name ("Thermal EMF"); the rest are named by source
     double value = 0.0;
     Distribution distribution = Distribution::normal;
     // Normal only, one of the two: the coverage factor k of value, or the confidence level it was
@@ -49,8 +55,16 @@ struct UncertaintyComponent {
     friend bool operator==(const UncertaintyComponent&, const UncertaintyComponent&) = default;
 };
 
-// The usual components.
-// An expanded uncertainty U with its coverage factor k (a typed U_ref, "U = 40 µV, k = 2").
+// "Reference", "Resolution", "Repeatability", or the name of an `other` component.
+std::string component_name(const UncertaintyComponent& component);
+
+// The reference from a typed expanded uncertainty U_ref with its coverage factor ("40 µV, k = 2").
+UncertaintyComponent reference_component(double expanded_uncertainty, double coverage_factor);
+// The meter's resolution: one digit of the display, rectangular with half-width half a digit.
+UncertaintyComponent resolution_component(double digit);
+
+// Other components, named.
+// An expanded uncertainty U with its coverage factor k.
 UncertaintyComponent normal_component(std::string name, double expanded_uncertainty, double coverage_factor,
                                       double degrees_of_freedom = kInfiniteDegreesOfFreedom);
 // An expanded uncertainty stated at a confidence level, as a maker states a specification (99 %).
@@ -58,8 +72,6 @@ UncertaintyComponent normal_component_at_level(std::string name, double expanded
                                                double confidence_level);
 // A bound ±half_width with nothing known beyond it.
 UncertaintyComponent rectangular_component(std::string name, double half_width);
-// The meter's resolution: one digit of the display, rectangular with half-width half a digit.
-UncertaintyComponent resolution_component(double digit);
 
 // One row of the budget as computed.
 struct BudgetLine {
@@ -99,7 +111,9 @@ inline constexpr double kRectangularDominance = 4.0;
 // or not finite, a coverage factor that is not positive and finite, a confidence level outside (0, 1),
 // a sensitivity that is not finite, degrees of freedom below 1, or a coverage probability outside
 // (0, 1).
-UncertaintyBudget evaluate_budget(std::vector<UncertaintyComponent> components,
+UncertaintyBudget evaluate_budget(std::span<const UncertaintyComponent> components,
+                                  double coverage_probability = kDefaultCoverageProbability);
+UncertaintyBudget evaluate_budget(std::initializer_list<UncertaintyComponent> components,
                                   double coverage_probability = kDefaultCoverageProbability);
 
 // Welch–Satterthwaite: u_c⁴ / Σ (u_i⁴ / ν_i) over the contributions u_i; infinite when every ν_i is, or

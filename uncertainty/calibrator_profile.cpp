@@ -93,10 +93,12 @@ ReferenceContribution reference_contribution(const CalibratorProfile& profile, c
     }
 
     ReferenceContribution contribution{range.label, point.period, half_width, {}};
-    contribution.component =
-        profile.distribution == Distribution::rectangular
-            ? rectangular_component("Reference", half_width)
-            : normal_component_at_level("Reference", half_width, profile.confidence_level);
+    contribution.component = {.source = ComponentSource::reference, .value = half_width};
+    if (profile.distribution == Distribution::rectangular) {
+        contribution.component.distribution = Distribution::rectangular;
+    } else {
+        contribution.component.confidence_level = profile.confidence_level;
+    }
     return contribution;
 }
 

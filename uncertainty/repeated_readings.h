@@ -21,8 +21,8 @@ struct RepeatedReadings {
     friend bool operator==(const RepeatedReadings&, const RepeatedReadings&) = default;
 };
 
-// Welford's running mean and sum of squared deviations, so that readings sharing many leading digits
-// (1000.000012, 1000.000015, …) keep the digits they differ in. InvalidValueError for fewer than two
+// The mean, then the squared deviations from it (two passes), so that readings sharing many leading
+// digits (1000.000012, 1000.000015, …) keep the digits they differ in. InvalidValueError for fewer than two
 // readings, a reading that is not finite ("Reading 3 is not a finite number."), or readings so far
 // apart that s is not finite.
 RepeatedReadings summarise_readings(std::span<const double> readings);

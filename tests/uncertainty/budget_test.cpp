@@ -29,8 +29,14 @@ TEST(CoverageFactor, StudentTAt9545MatchesThePublishedTable) {
                  {7, 2.43},  {8, 2.37}, {9, 2.32}, {10, 2.28}, {20, 2.13}, {50, 2.05}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.nu);
-        EXPECT_NEAR(student_t_coverage_factor(row.nu, kDefaultCoverageProbability), row.k, 0.005);
+        const double first = student_t_coverage_factor(row.nu, kDefaultCoverageProbability);
+        EXPECT_NEAR(first, row.k, 0.005);
+        EXPECT_EQ(student_t_coverage_factor(row.nu, kDefaultCoverageProbability), first);  // remembered
     }
+    // Between whole ν, and at another probability, straight from the distribution.
+    EXPECT_NEAR(student_t_coverage_factor(3.125, kDefaultCoverageProbability), 3.23, 0.005);
+    EXPECT_NEAR(student_t_coverage_factor(10.0, 0.95), 2.228, 0.0005);
+    EXPECT_NEAR(student_t_coverage_factor(2000.0, kDefaultCoverageProbability), 2.001, 0.0005);
 }
 
 TEST(CoverageFactor, InfiniteDegreesOfFreedomGiveExactlyTwoAtTheDefault) {
@@ -79,7 +85,7 @@ TEST(UncertaintyBudget, WelchSatterthwaiteOfThreeTypeAComponents) {
 TEST(UncertaintyBudget, SmallTypeAWidensKThroughTruncatedDegreesOfFreedom) {
     const std::vector<UncertaintyComponent> components = {
         normal_component("Repeatability", 20e-6 / std::sqrt(3.0), 1.0, 2.0),
-        normal_component("Reference", 10e-6, 2.0),
+        reference_component(10e-6, 2.0),
         resolution_component(10e-6),
     };
     const UncertaintyBudget budget = evaluate_budget(components);
@@ -97,7 +103,7 @@ TEST(UncertaintyBudget, SmallTypeAWidensKThroughTruncatedDegreesOfFreedom) {
 // rectangular, resolution 0.1 V. The resolution dominates: u = 0.030 V, k = 1.65, U = 0.05 V.
 TEST(UncertaintyBudget, DominantRectangularResolutionUsesTheRectangularFactor) {
     const UncertaintyBudget budget = evaluate_budget({
-        normal_component("Reference", 0.002, 2.0),
+        reference_component(0.002, 2.0),
         rectangular_component("Calibrator specification", 0.011),
         resolution_component(0.1),
     });
@@ -137,7 +143,7 @@ TEST(UncertaintyBudget, RectangularDominanceThreshold) {
 TEST(UncertaintyBudget, ReferenceAloneMatchesTheFixedCoverageFactorToTheBit) {
     for (const double expanded : {40e-6, 1.7e-3, 3e-9, 0.0}) {
         SCOPED_TRACE(expanded);
-        const UncertaintyBudget budget = evaluate_budget({normal_component("Reference", expanded, 2.0)});
+        const UncertaintyBudget budget = evaluate_budget({reference_component(expanded, 2.0)});
         const UncertaintyInput input{
             .reference_uncertainty = expanded, .coverage_factor = 2.0, .resolution = {}};
         EXPECT_EQ(budget.combined_standard_uncertainty, standard_uncertainty(input));
@@ -224,7 +230,7 @@ TEST(UncertaintyBudget, RefusesBadComponentsNamingThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
         const std::string message = message_of([&] {
-            evaluate_budget({normal_component("Reference", 1.0, 2.0), c.component});
+            evaluate_budget({reference_component(1.0, 2.0), c.component});
         });
         EXPECT_EQ(message.rfind("The Thermal EMF component ", 0), 0u) << message;
     }

@@ -41,7 +41,7 @@ TEST(CalibratorProfile, ExampleProfileGivesThePublishedReferenceFigures) {
         EXPECT_EQ(reference.period, "90 days");
         EXPECT_NEAR(reference.half_width, c.half_width, c.tolerance);
         EXPECT_EQ(reference.component.value, reference.half_width);
-        EXPECT_EQ(reference.component.name, "Reference");
+        EXPECT_EQ(reference.component.source, ComponentSource::reference);
     }
 }
 
@@ -70,9 +70,9 @@ TEST(CalibratorProfile, ChoosesTheLowestRangeThatHoldsTheOutput) {
         SCOPED_TRACE(c.output);
         EXPECT_EQ(choose_output_range(example_profile(), "DC Voltage", c.output).label, c.range);
     }
-    EXPECT_EQ(
-        message_of([] { choose_output_range(example_profile(), "DC Voltage", 1000.5); }),
-        "No DC Voltage range of the calibrator profile 'Example DC voltage calibrator' holds 1000.500000000 V.");
+    EXPECT_EQ(message_of([] { choose_output_range(example_profile(), "DC Voltage", 1000.5); }),
+              "No DC Voltage range of the calibrator profile 'Example DC voltage calibrator' holds "
+              "1000.500000000 V.");
     EXPECT_EQ(message_of([] { choose_output_range(example_profile(), "DC Current", 0.001); }),
               "The calibrator profile 'Example DC voltage calibrator' has no DC Current function.");
     EXPECT_EQ(message_of([] {

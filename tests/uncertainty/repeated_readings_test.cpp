@@ -26,9 +26,8 @@ TEST(RepeatedReadings, ThreeReadingsGiveThePublishedBudget) {
     EXPECT_NEAR(summary.standard_uncertainty, 20e-6 / std::sqrt(3.0), 1e-12);
     EXPECT_EQ(summary.degrees_of_freedom, 2.0);
 
-    const UncertaintyBudget budget =
-        evaluate_budget({normal_component("Reference", 10e-6, 2.0), resolution_component(10e-6),
-                         repeatability_component(summary)});
+    const UncertaintyBudget budget = evaluate_budget(
+        {reference_component(10e-6, 2.0), resolution_component(10e-6), repeatability_component(summary)});
     EXPECT_NEAR(budget.effective_degrees_of_freedom, 3.1, 0.05);
     EXPECT_EQ(budget.degrees_of_freedom_used, 3.0);
     EXPECT_NEAR(budget.coverage_factor, 3.31, 0.005);
