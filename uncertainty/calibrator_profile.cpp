@@ -38,7 +38,8 @@ std::string frequency_text(double frequency_hz) { return format_general(frequenc
 const OutputRange& choose_output_range(const CalibratorProfile& profile, std::string_view function,
                                        double output, std::optional<double> frequency_hz) {
     const CalibratorFunction& entry = function_of(profile, function);
-    const bool ac = !entry.ranges.empty() && !entry.ranges.front().bands.empty();
+    const FunctionInformation* information = FUNCTION_INFORMATION.find(function);
+    const bool ac = information != nullptr && information->requires_frequency;
     if (ac && !(frequency_hz && std::isfinite(*frequency_hz))) {
         throw InvalidValueError("The reference of a " + std::string(function) +
                                 " point needs its frequency.");
@@ -53,7 +54,8 @@ const OutputRange& choose_output_range(const CalibratorProfile& profile, std::st
     if (lowest == nullptr) {
         throw InvalidValueError(
             "No " + std::string(function) + " range of the calibrator profile " + dmm::quoted(profile.model) +
-            " holds " + format_value_in_sentence(output, FUNCTION_INFORMATION.at(function).base_unit) +
+            " holds " +
+            format_value_in_sentence(output, information != nullptr ? information->base_unit : "") +
             (ac ? " at " + frequency_text(*frequency_hz) : std::string()) + ".");
     }
     return *lowest;
@@ -62,8 +64,13 @@ const OutputRange& choose_output_range(const CalibratorProfile& profile, std::st
 ReferenceContribution reference_contribution(const CalibratorProfile& profile, const ReferencePoint& point) {
     if (!std::isfinite(point.output)) throw InvalidValueError("The reference is not a finite number.");
     const OutputRange& range = choose_output_range(profile, point.function, point.output, point.frequency_hz);
+    const OutputBand* band =
+        range.bands.empty() ? nullptr : band_for(range, point.frequency_hz.value_or(-1.0));
+    if (!range.bands.empty() && band == nullptr) {
+        throw InvalidValueError("The " + range.label + " range has no band for the point's frequency.");
+    }
     const std::vector<PeriodSpecification>& table =
-        range.bands.empty() ? range.specifications : band_for(range, *point.frequency_hz)->specifications;
+        band == nullptr ? range.specifications : band->specifications;
     const auto stated = std::find_if(table.begin(), table.end(), [&](const PeriodSpecification& entry) {
         return entry.period == point.period;
     });

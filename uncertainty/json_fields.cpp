@@ -22,7 +22,7 @@ QString key_of(const Place& place) {
 }
 
 QJsonValue value(const QJsonObject& parent, const Place& place) {
-    const QJsonValue found = parent.value(key_of(place));
+    QJsonValue found = parent.value(key_of(place));
     if (found.isUndefined()) refuse(place, "is missing");
     return found;
 }
@@ -61,7 +61,7 @@ QJsonObject read_document(std::string_view bytes, std::string_view document, std
                         std::to_string(error.offset) + ")");
     }
     if (!parsed.isObject()) refuse(top, "it is not a JSON object");
-    const QJsonObject root = parsed.object();
+    QJsonObject root = parsed.object();
     if (text(root, top / "schema", kMaxSchemaBytes) != schema) {
         refuse(top / "schema", "must be " + dmm::quoted(schema));
     }
