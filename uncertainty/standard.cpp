@@ -60,6 +60,11 @@ Standard read_standard(std::string_view bytes) {
     const Place top{kDocument, ""};
     Standard standard;
     standard.profile = json::text(root, top / "profile", kMaxProfileTextBytes);
+    // A name beside the record, never a path that leads elsewhere.
+    if (standard.profile.find_first_of("/\\") != std::string::npos || standard.profile == "." ||
+        standard.profile == "..") {
+        json::refuse(top / "profile", "must be a file name beside the record, not a path");
+    }
     standard.serial_number = json::text(root, top / "serial_number", kMaxProfileTextBytes);
     standard.last_calibration = read_date(root, top / "last_calibration");
     standard.certificate = json::text(root, top / "certificate", kMaxProfileTextBytes);

@@ -20,7 +20,7 @@ inline constexpr int kStandardRecordVersion = 1;
 inline constexpr std::size_t kMaxStandardRecordBytes = std::size_t{64} * 1024;
 
 struct Standard {
-    std::string profile;  // the profile's file name, beside the record
+    std::string profile;  // the profile's file name, beside the record (no path)
     std::string serial_number;
     std::chrono::year_month_day last_calibration;
     std::string certificate;
@@ -35,8 +35,9 @@ std::optional<std::chrono::year_month_day> parse_iso_date(std::string_view text)
 std::string iso_date_text(std::chrono::year_month_day date);
 
 // The record in a file's bytes. InvalidValueError naming where for anything else: not JSON, another
-// schema or version, a missing field or text, a date not written YYYY-MM-DD, a due date before the
-// calibration, more than kMaxStandardRecordBytes bytes.
+// schema or version, a missing field or text, a profile named by a path rather than a file name, a
+// date not written YYYY-MM-DD, a due date not after the calibration, more than kMaxStandardRecordBytes
+// bytes.
 Standard read_standard(std::string_view bytes);
 // The same for a file; InvalidValueError also when it cannot be read.
 Standard read_standard_file(const QString& path);

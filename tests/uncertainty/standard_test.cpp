@@ -92,6 +92,10 @@ TEST(Standard, RefusesDamagedRecordsNamingWhere) {
         {with("\"2027-01-31\"", "\"2026-01-31\""), "due must be after last_calibration"},
         {with("\"certificate\": \"C-2026-017\",", ""), "certificate is missing"},
         {with("\"SN 4711\"", "\"   \""), "serial_number must not be empty"},
+        {with("\"example-calibrator.json\"", "\"../lab/example-calibrator.json\""),
+         "profile must be a file name beside the record, not a path"},
+        {with("\"example-calibrator.json\"", "\"..\""),
+         "profile must be a file name beside the record, not a path"},
         {with("\"dmm-standard\"", "\"dmm-calibrator-profile\""), "schema must be 'dmm-standard'"},
         {with("\"version\": 1", "\"version\": 1.5"), "version must be a whole number of at least 1"},
     };
