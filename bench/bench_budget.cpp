@@ -52,6 +52,20 @@ void BM_BudgetWithTypeA(benchmark::State& state) {
 }
 BENCHMARK(BM_BudgetWithTypeA);
 
+// The same at 95 %, where Student's t is not remembered: the Boost.Math quantile on every call, as the
+// first row of each ν pays at the default probability.
+void BM_BudgetWithTypeAAt95(benchmark::State& state) {
+    std::array<double, 5> readings = kReadings;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readings.data());
+        const RepeatedReadings summary = summarise_readings(readings);
+        benchmark::DoNotOptimize(evaluate_budget(
+            {reference_component(40e-6, 2.0), resolution_component(10e-6), repeatability_component(summary)},
+            0.95));
+    }
+}
+BENCHMARK(BM_BudgetWithTypeAAt95);
+
 // The budget without Type A (ν_eff infinite: no t quantile), for comparison.
 void BM_BudgetReferenceAndResolution(benchmark::State& state) {
     double expanded = 40e-6;
