@@ -234,6 +234,11 @@ TEST(UncertaintyBudget, RefusesBadComponentsNamingThem) {
         });
         EXPECT_EQ(message.rfind("The Thermal EMF component ", 0), 0u) << message;
     }
+    // The common components are named by their source.
+    EXPECT_EQ(message_of([] { evaluate_budget({reference_component(-1.0, 2.0)}); }),
+              "The Reference component needs a value that is a finite number of zero or more.");
+    EXPECT_EQ(message_of([] { evaluate_budget({resolution_component(kNaN)}); }),
+              "The Resolution component needs a value that is a finite number of zero or more.");
     EXPECT_THROW(evaluate_budget({}, 1.0), InvalidValueError);
 }
 
