@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Start-up cost of the calculator against a bare Fusion QMainWindow of the same size
-# (bench/bare_window.cpp). Both run under Xvfb and both end once their window has been painted for
-# the first time: the calculator through DMM_EXIT_AFTER_FIRST_PAINT, which exists for this script.
+# Start-up cost of the calculator against a bare Fusion QMainWindow of the same size holding one QLabel
+# (bench/bare_window.cpp). Both run under Xvfb and both end at their event loop's first pass after
+# show(): the calculator through DMM_EXIT_AFTER_FIRST_PAINT, which exists for this script.
 #
-#   bench/startup.sh [--rounds N] [--runs N] [--stop first-paint|first-pass] [--without-icon]
+#   bench/startup.sh [--rounds N] [--runs N] [--stop first-pass|first-paint] [--without-icon]
 #                    [--without-style-sheet]
 #
-# --stop first-pass ends both programs at their event loop's first pass after show() instead, before
-# the first frame is flushed (DMM_EXIT_AFTER_FIRST_PAINT=first-pass).
+# --stop first-paint ends both programs once their window has been painted for the first time instead
+# (DMM_EXIT_AFTER_FIRST_PAINT=1).
 #
 # Each round is one hyperfine run of both programs (a warm-up, then --runs timed runs of each, 5 by
 # default) and one run of each under GNU time for the peak resident set size. The rounds (10 by
 # default) alternate the two programs, so that a busy spell of a shared machine falls on both.
-# Prints the medians of wall time, CPU time (user + system) and peak RSS of each, and the ratios.
+# Prints the medians of wall time, CPU time (user + system) and peak RSS of each, their ratios, and the
+# least, median and greatest of the ratios taken round by round.
 # The calculator runs from a scratch copy beside copies of its resource files; the --without options
 # leave one out. Build first (scripts/build.sh).
 set -euo pipefail
@@ -23,10 +24,10 @@ bare="$build_dir/bench/bare_window"
 
 rounds=10
 runs=5
-stop=first-paint
+stop=first-pass
 resources=(style.qss worksheet.qss DMM.ico)
 usage() {
-    echo "usage: $0 [--rounds N] [--runs N] [--stop first-paint|first-pass] [--without-icon] [--without-style-sheet]" >&2
+    echo "usage: $0 [--rounds N] [--runs N] [--stop first-pass|first-paint] [--without-icon] [--without-style-sheet]" >&2
     exit 2
 }
 while [ $# -gt 0 ]; do
@@ -91,26 +92,38 @@ for binary in "$bare" "$calculator"; do
     timeout 30 "$binary" > /dev/null 2>&1 || { echo "$binary did not end after its first paint" >&2; exit 1; }
 done
 
+median() {
+    sort -g "$1" | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+}
+
 for round in $(seq "$rounds"); do
     hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/round.json" \
         "$bare" "$calculator" > /dev/null 2>&1
-    # Per program, one line per timed run, and one line with the round's mean CPU time.
+    # Per program, one line per timed run (also kept for the round alone), and one line with the
+    # round's mean CPU time.
+    rm -f "$work/round.wall.bare" "$work/round.wall.calculator"
     awk -v prefix="$work/" '
         /"command"/ { result++; name = (result == 1 ? "bare" : "calculator") }
         /"user"/ { gsub(/[ ,]/, ""); split($0, field, ":"); user = field[2] }
         /"system"/ { gsub(/[ ,]/, ""); split($0, field, ":"); print user + field[2] >> (prefix "cpu." name) }
         /"times"/ { inside = 1; next }
         inside && /\]/ { inside = 0; next }
-        inside { gsub(/[ ,]/, ""); print >> (prefix "wall." name) }' "$work/round.json"
+        inside { gsub(/[ ,]/, ""); print >> (prefix "wall." name); print >> (prefix "round.wall." name) }' \
+        "$work/round.json"
     /usr/bin/time -a -o "$work/rss.bare" -f %M "$bare" > /dev/null 2>&1
     /usr/bin/time -a -o "$work/rss.calculator" -f %M "$calculator" > /dev/null 2>&1
+    # The round's own ratios: of its median wall times, its mean CPU times and its two RSS readings.
+    echo "$(median "$work/round.wall.calculator") $(median "$work/round.wall.bare")" |
+        awk '{ print $1 / $2 }' >> "$work/ratio.wall"
+    paste <(tail -n1 "$work/cpu.calculator") <(tail -n1 "$work/cpu.bare") | awk '{ print $1 / $2 }' \
+        >> "$work/ratio.cpu"
+    paste <(tail -n1 "$work/rss.calculator") <(tail -n1 "$work/rss.bare") | awk '{ print $1 / $2 }' \
+        >> "$work/ratio.rss"
     printf '\rround %d of %d' "$round" "$rounds" >&2
 done
 printf '\n' >&2
 
-median() {
-    sort -g "$1" | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
-}
+range() { sort -g "$1" | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", low; printf " %.2f", high }'; }
 awk -v bw="$(median "$work/wall.bare")" -v cw="$(median "$work/wall.calculator")" \
     -v bc="$(median "$work/cpu.bare")" -v cc="$(median "$work/cpu.calculator")" \
     -v br="$(median "$work/rss.bare")" -v cr="$(median "$work/rss.calculator")" \
@@ -122,4 +135,14 @@ awk -v bw="$(median "$work/wall.bare")" -v cw="$(median "$work/wall.calculator")
     printf "%-20s %7.1f ms %7.1f ms %8d KiB\n", "bare window", bw * 1000, bc * 1000, br
     printf "%-20s %7.1f ms %7.1f ms %8d KiB\n", "calculator", cw * 1000, cc * 1000, cr
     printf "%-20s %9.2fx %9.2fx %11.2fx\n", "ratio", cw / bw, cc / bc, cr / br
+}'
+# The spread of the ratio from round to round: what one round alone could have shown.
+awk -v wall="$(range "$work/ratio.wall")" -v wall_median="$(median "$work/ratio.wall")" \
+    -v cpu="$(range "$work/ratio.cpu")" -v cpu_median="$(median "$work/ratio.cpu")" \
+    -v rss="$(range "$work/ratio.rss")" -v rss_median="$(median "$work/ratio.rss")" 'BEGIN {
+    split(wall, w, " "); split(cpu, c, " "); split(rss, r, " ")
+    printf "%-20s %10s %10s %12s\n", "per-round ratio", "wall", "CPU", "peak RSS"
+    printf "%-20s %9.2fx %9.2fx %11.2fx\n", "  min", w[1], c[1], r[1]
+    printf "%-20s %9.2fx %9.2fx %11.2fx\n", "  median", wall_median, cpu_median, rss_median
+    printf "%-20s %9.2fx %9.2fx %11.2fx\n", "  max", w[2], c[2], r[2]
 }'
