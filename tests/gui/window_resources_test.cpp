@@ -76,6 +76,15 @@ QByteArray png_of(int width, int height, QColor colour) {
     return png;
 }
 
+// A PNG of a million pixels in the directory, more than a style sheet may make Qt decode; its path, or
+// empty when it could not be written.
+QString write_image_too_large_to_draw(const QTemporaryDir& directory) {
+    QFile big(QDir(directory.path()).filePath("big.png"));
+    if (!big.open(QIODevice::WriteOnly)) return {};
+    const QByteArray png = png_of(1000, 1000, Qt::red);
+    return big.write(png) == png.size() ? big.fileName() : QString();
+}
+
 // A bitmap (DIB) icon image as Qt's ICO writer stores it, without the file's header and directory.
 QByteArray bitmap_of(int size, QColor colour) {
     QImage image(size, size, QImage::Format_ARGB32);
@@ -555,13 +564,11 @@ void WindowResourcesTest::style_sheet_references() {
 void WindowResourcesTest::refused_style_sheet_is_applied_nowhere_and_says_why() {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    QFile big(QDir(directory.path()).filePath("big.png"));
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    big.write(png_of(1000, 1000, Qt::red));
-    big.close();
-    write_resource("style.qss", QString("QLabel#AppTitle { color: rgb(7, 8, 9); background-image: url(%1); }")
-                                    .arg(big.fileName())
-                                    .toUtf8());
+    const QString big = write_image_too_large_to_draw(directory);
+    QVERIFY(!big.isEmpty());
+    write_resource(
+        "style.qss",
+        QString("QLabel#AppTitle { color: rgb(7, 8, 9); background-image: url(%1); }").arg(big).toUtf8());
 
     // One note, though both the application and the window read the file.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^style\\.qss is not applied: .*big\\.png"));
@@ -612,13 +619,10 @@ void WindowResourcesTest::worksheet_rules_go_to_the_worksheet_window_only() {
 void WindowResourcesTest::refused_worksheet_style_sheet_is_not_applied_and_says_why() {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    QFile big(QDir(directory.path()).filePath("big.png"));
-    QVERIFY(big.open(QIODevice::WriteOnly));
-    big.write(png_of(1000, 1000, Qt::red));
-    big.close();
-    write_resource(
-        "worksheet.qss",
-        QString("QFrame#WorksheetHeader { background-image: url(%1); }").arg(big.fileName()).toUtf8());
+    const QString big = write_image_too_large_to_draw(directory);
+    QVERIFY(!big.isEmpty());
+    write_resource("worksheet.qss",
+                   QString("QFrame#WorksheetHeader { background-image: url(%1); }").arg(big).toUtf8());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^worksheet\\.qss is not applied: .*big\\.png"));
     auto* sheet = new dmm::WorksheetWindow(dmm::testing::sample_worksheet());
