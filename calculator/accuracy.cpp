@@ -2,6 +2,7 @@
 #include <string>
 
 #include "calculator/calculator.h"
+#include "calculator/frequency_band_selection.h"
 #include "text/text_format.h"
 
 namespace dmm {
@@ -138,8 +139,11 @@ void check_measurement_conditions(const GeneralSpecification& general, double te
 
 namespace {
 
-void collect_warnings(const EffectiveSpecification& effective, const GeneralSpecification& general,
-                      double deviation, bool crest_factor_uncertainty, std::vector<std::string>& warnings) {
+// Out of line: its sentences are built by calls that would swell calculate_accuracy, and the band
+// search, inlined into a smaller body, keeps the coefficients in registers.
+[[gnu::noinline]] void collect_warnings(const EffectiveSpecification& effective,
+                                        const GeneralSpecification& general, double deviation,
+                                        bool crest_factor_uncertainty, std::vector<std::string>& warnings) {
     if (const auto& warning = effective.warning(); warning && !warning->empty()) warnings.push_back(*warning);
     if (effective.low_level_rule_applied.value_or(false) && effective.low_level_note) {
         warnings.emplace_back(*effective.low_level_note);
@@ -174,7 +178,7 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     EffectiveSpecification effective = effective_specification_without_bands(specification);
     std::optional<std::string_view> band_label;
     if (specification.frequency_bands) {
-        band_label = apply_frequency_band(effective, selected_range, frequency_hz, measured_value);
+        band_label = detail::apply_band(effective, selected_range, frequency_hz, measured_value);
     }
     if (effective.unit().empty()) refuse_record_without_unit(selected_range);
     check_range(reference_value, measured_value, *effective.record, general.display_name);
@@ -196,7 +200,10 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     result.maximum_value = measured_value + errors.total;
     result.temperature_deviation = deviation;
     result.unit = effective.unit();
-    result.instrument_key = instrument_name;
+    // The registry keys each profile by its general specification's instrument field and matches the
+    // name exactly, so that field is the same text; copying it from a string, not from the view, takes
+    // the short assignment instead of the general replace.
+    result.instrument_key = general.instrument;
     result.instrument_display_name = general.display_name;
     result.reference_temperature_min_c = general.valid_temperature_min_c;
     result.reference_temperature_max_c = general.valid_temperature_max_c;

@@ -46,9 +46,7 @@ const Registry& registry() {
 
 }  // namespace detail
 
-const InstrumentProfile& get_instrument_profile(std::string_view instrument_name) {
-    const InstrumentProfiles& profiles = detail::registry().profiles;
-    if (const InstrumentProfile* profile = profiles.find(instrument_name)) return *profile;
+void detail::refuse_unknown_instrument(const InstrumentProfiles& profiles, std::string_view instrument_name) {
     throw InvalidValueError("Unknown instrument " + quoted(instrument_name) +
                             ". Available instruments: " + join(profiles.keys(), ", ") + ".");
 }
