@@ -3,6 +3,7 @@
 
 #include "calculator/calculator.h"
 #include "calculator/frequency_band_selection.h"
+#include "calculator/result_record.h"
 #include "text/text_format.h"
 
 namespace dmm {
@@ -139,8 +140,8 @@ void check_measurement_conditions(const GeneralSpecification& general, double te
 
 namespace {
 
-// Out of line: its sentences are built by calls that would swell calculate_accuracy, and the band
-// search, inlined into a smaller body, keeps the coefficients in registers.
+// Out of line: the calls that build its sentences gave calculate_accuracy a frame three times the size
+// for a path that a call at the reference temperature never takes.
 [[gnu::noinline]] void collect_warnings(const EffectiveSpecification& effective,
                                         const GeneralSpecification& general, double deviation,
                                         bool crest_factor_uncertainty, std::vector<std::string>& warnings) {
@@ -188,33 +189,8 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     const ErrorContributions errors =
         contributions(effective, measured_value, deviation, crest_factor_uncertainty);
 
-    // Filled member by member: value-initialising the record first would zero all of it.
-    AccuracyResult result;
-    result.reading_error = errors.reading;
-    result.range_error = errors.range;
-    result.temperature_reading_error = errors.temperature_reading;
-    result.temperature_range_error = errors.temperature_range;
-    result.additional_error = errors.additional;
-    result.total_error = errors.total;
-    result.minimum_value = measured_value - errors.total;
-    result.maximum_value = measured_value + errors.total;
-    result.temperature_deviation = deviation;
-    result.unit = effective.unit();
-    // The registry keys each profile by its general specification's instrument field and matches the
-    // name exactly, so that field is the same text; copying it from a string, not from the view, takes
-    // the short assignment instead of the general replace.
-    result.instrument_key = general.instrument;
-    result.instrument_display_name = general.display_name;
-    result.reference_temperature_min_c = general.valid_temperature_min_c;
-    result.reference_temperature_max_c = general.valid_temperature_max_c;
-    result.effective_reading_accuracy = effective.reading_accuracy;
-    result.effective_range_accuracy = effective.range_accuracy;
-    result.low_level_rule_applied = effective.low_level_rule_applied.value_or(false);
-    if (reference_value) {
-        result.difference = measured_value - *reference_value;
-        result.passed = within(*reference_value, result.minimum_value, result.maximum_value);
-    }
-    if (band_label) result.frequency_band.emplace(*band_label);
+    AccuracyResult result = detail::result_record(errors, measured_value, reference_value, deviation,
+                                                  effective, general, band_label);
     if (has_warnings(effective, deviation, crest_factor_uncertainty)) {
         collect_warnings(effective, general, deviation, crest_factor_uncertainty, result.warnings);
     }

@@ -8,6 +8,14 @@
 namespace dmm {
 namespace detail {
 
+bool band_excludes(const FrequencyBand& band, std::string_view selected_range) {
+    if (!band.excluded_ranges) return false;
+    for (const std::string& excluded : *band.excluded_ranges) {
+        if (excluded == selected_range) return true;
+    }
+    return false;
+}
+
 void refuse_band_search(const char* sentence) { throw InvalidValueError(sentence); }
 
 void refuse_frequency(const FrequencyBands& bands, std::string_view selected_range, double frequency_hz) {

@@ -25,13 +25,9 @@ namespace dmm::detail {
 
 inline constexpr std::string_view kDefaultLowLevelNote = "The low-level AC range contribution was applied.";
 
-inline bool band_excludes(const FrequencyBand& band, std::string_view selected_range) {
-    if (!band.excluded_ranges) return false;
-    for (const std::string& excluded : *band.excluded_ranges) {
-        if (excluded == selected_range) return true;
-    }
-    return false;
-}
+// Whether the band's list of excluded ranges names the range. Out of line: few bands have such a
+// list, and the text comparisons would make the search too large to be inlined.
+[[gnu::noinline]] bool band_excludes(const FrequencyBand& band, std::string_view selected_range);
 
 // Of two bands that share a boundary frequency the one with the larger coefficients wins.
 inline auto band_key(const FrequencyBand& band) {
@@ -47,11 +43,8 @@ inline const FrequencyBand& select_band(const RangeSpecification& specification,
     const FrequencyBands& bands = *specification.frequency_bands;
     const FrequencyBand* selected = nullptr;
     for (const FrequencyBand& band : bands) {
-        // Both comparisons evaluated, one branch: most bands do not hold the frequency, and a branch
-        // per comparison made the search cost more than the arithmetic of the whole calculation.
-        const bool holds = (band.frequency_min_hz <= frequency_hz) & (frequency_hz <= band.frequency_max_hz);
-        if (!holds) continue;
-        if (band_excludes(band, selected_range)) continue;
+        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
+        if (band.excluded_ranges && band_excludes(band, selected_range)) continue;
         if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
     }
     if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
