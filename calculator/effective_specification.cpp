@@ -8,12 +8,23 @@
 namespace dmm {
 namespace detail {
 
-bool band_excludes(const FrequencyBand& band, std::string_view selected_range) {
-    if (!band.excluded_ranges) return false;
-    for (const std::string& excluded : *band.excluded_ranges) {
-        if (excluded == selected_range) return true;
+const FrequencyBand& select_band_with_exclusions(const FrequencyBands& bands, std::string_view selected_range,
+                                                 double frequency_hz) {
+    const auto excludes = [&](const FrequencyBand& band) {
+        if (!band.excluded_ranges) return false;
+        for (const std::string& excluded : *band.excluded_ranges) {
+            if (excluded == selected_range) return true;
+        }
+        return false;
+    };
+    const FrequencyBand* selected = nullptr;
+    for (const FrequencyBand& band : bands) {
+        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
+        if (excludes(band)) continue;
+        if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
     }
-    return false;
+    if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
+    return *selected;
 }
 
 void refuse_band_search(const char* sentence) { throw InvalidValueError(sentence); }

@@ -25,9 +25,12 @@ namespace dmm::detail {
 
 inline constexpr std::string_view kDefaultLowLevelNote = "The low-level AC range contribution was applied.";
 
-// Whether the band's list of excluded ranges names the range. Out of line: few bands have such a
-// list, and the text comparisons would make the search too large to be inlined.
-[[gnu::noinline]] bool band_excludes(const FrequencyBand& band, std::string_view selected_range);
+// The whole search, exclusions included, for a frequency that a band with a list of excluded ranges
+// holds. Out of line: few bands have such a list, and its text comparisons cost the common search
+// a frame of saved registers.
+[[gnu::noinline]] const FrequencyBand& select_band_with_exclusions(const FrequencyBands& bands,
+                                                                   std::string_view selected_range,
+                                                                   double frequency_hz);
 
 // Of two bands that share a boundary frequency the one with the larger coefficients wins.
 inline auto band_key(const FrequencyBand& band) {
@@ -44,7 +47,7 @@ inline const FrequencyBand& select_band(const RangeSpecification& specification,
     const FrequencyBand* selected = nullptr;
     for (const FrequencyBand& band : bands) {
         if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
-        if (band.excluded_ranges && band_excludes(band, selected_range)) continue;
+        if (band.excluded_ranges) return select_band_with_exclusions(bands, selected_range, frequency_hz);
         if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
     }
     if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
