@@ -175,8 +175,11 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     const GeneralSpecification& general = get_instrument_profile(instrument_name).general;
     check_conditions(general, temperature_c, specification, crest_factor_uncertainty);
     // The effective specification, filled in place: a record without bands is its own, an AC record
-    // takes its band's coefficients (build_effective_specification's two steps, without the pair).
-    EffectiveSpecification effective = effective_specification_without_bands(specification);
+    // takes its band's coefficients (build_effective_specification's two steps, without the pair). An
+    // AC record's own coefficients are not read: its band replaces every one of them.
+    EffectiveSpecification effective = specification.frequency_bands
+                                           ? EffectiveSpecification{.record = &specification}
+                                           : effective_specification_without_bands(specification);
     std::optional<std::string_view> band_label;
     if (specification.frequency_bands) {
         band_label = detail::apply_band(effective, selected_range, frequency_hz, measured_value);
