@@ -21,6 +21,8 @@ InstrumentProfiles::value_type keyed(InstrumentProfile profile) {
     return {profile.general.instrument, profile};
 }
 
+}  // namespace
+
 Registry make_registry() {
     Registry registry{
         .profiles =
@@ -35,13 +37,6 @@ Registry make_registry() {
         registry.display_names.insert_or_assign(key, instrument.general.display_name);
     }
     return registry;
-}
-
-}  // namespace
-
-const Registry& registry() {
-    static const Registry data = make_registry();
-    return data;
 }
 
 }  // namespace detail

@@ -21,8 +21,15 @@ struct Registry {
     OrderedMap<std::string> display_names;
 };
 
+Registry make_registry();
+
 // Built on first call, so any static initialiser that includes this header may read the registry.
-const Registry& registry();
+// Inline: every accuracy calculation reaches the registry, and the call cost more than the check
+// whether it has been built.
+inline const Registry& registry() {
+    static const Registry data = make_registry();
+    return data;
+}
 
 }  // namespace detail
 
