@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calculator/calculator.h"
+#include "calculator/result_record.h"
 
 namespace {
 
@@ -38,37 +39,21 @@ void BM_BareFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFormula);
 
-// What filling and dropping the result record alone costs, filled as the engine fills it (member by
-// member, without value-initialising it first): its texts are copies by design.
+// What building and dropping the result record alone costs: the record of the DC call below, built by
+// the function calculate_accuracy builds its record with, from numbers the compiler cannot fold. Its
+// texts are copies by design. No lookup, check, band or arithmetic of the engine is in it, so the
+// engine's time less this one is what everything but the record costs.
 void BM_ResultRecordOnly(benchmark::State& state) {
-    const dmm::GeneralSpecification& general = dmm::KV7140_GENERAL_SPECIFICATIONS;
-    const std::string_view instrument = "KV7140";
-    const std::string unit = "V";
+    const dmm::GeneralSpecification& general = dmm::get_instrument_profile("KV7140").general;
+    const dmm::EffectiveSpecification effective = dmm::effective_specification_without_bands(
+        INSTRUMENT_PROFILES.at("KV7140").all_specifications.at("DC Voltage").at("4 V"));
     double value = 0.0;
     for (auto _ : state) {
         benchmark::ClobberMemory();
         benchmark::DoNotOptimize(value);
-        dmm::AccuracyResult result;
-        result.reading_error = value;
-        result.range_error = value;
-        result.temperature_reading_error = value;
-        result.temperature_range_error = value;
-        result.additional_error = value;
-        result.total_error = value;
-        result.minimum_value = value;
-        result.maximum_value = value;
-        result.difference = value;
-        result.passed = true;
-        result.temperature_deviation = value;
-        result.unit = unit;
-        result.instrument_key = instrument;
-        result.instrument_display_name = general.display_name;
-        result.reference_temperature_min_c = general.valid_temperature_min_c;
-        result.reference_temperature_max_c = general.valid_temperature_max_c;
-        result.effective_reading_accuracy = value;
-        result.effective_range_accuracy = value;
-        result.low_level_rule_applied = false;
-        benchmark::DoNotOptimize(result);
+        const dmm::ErrorContributions errors{value, value, value, value, value, value};
+        benchmark::DoNotOptimize(
+            dmm::detail::result_record(errors, 1.0, 1.00025, value, effective, general, std::nullopt));
     }
 }
 BENCHMARK(BM_ResultRecordOnly);

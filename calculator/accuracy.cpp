@@ -2,6 +2,8 @@
 #include <string>
 
 #include "calculator/calculator.h"
+#include "calculator/frequency_band_selection.h"
+#include "calculator/result_record.h"
 #include "text/text_format.h"
 
 namespace dmm {
@@ -138,8 +140,11 @@ void check_measurement_conditions(const GeneralSpecification& general, double te
 
 namespace {
 
-void collect_warnings(const EffectiveSpecification& effective, const GeneralSpecification& general,
-                      double deviation, bool crest_factor_uncertainty, std::vector<std::string>& warnings) {
+// Out of line: the calls that build its sentences gave calculate_accuracy a frame three times the size
+// for a path that a call at the reference temperature never takes.
+[[gnu::noinline]] void collect_warnings(const EffectiveSpecification& effective,
+                                        const GeneralSpecification& general, double deviation,
+                                        bool crest_factor_uncertainty, std::vector<std::string>& warnings) {
     if (const auto& warning = effective.warning(); warning && !warning->empty()) warnings.push_back(*warning);
     if (effective.low_level_rule_applied.value_or(false) && effective.low_level_note) {
         warnings.emplace_back(*effective.low_level_note);
@@ -170,11 +175,14 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     const GeneralSpecification& general = get_instrument_profile(instrument_name).general;
     check_conditions(general, temperature_c, specification, crest_factor_uncertainty);
     // The effective specification, filled in place: a record without bands is its own, an AC record
-    // takes its band's coefficients (build_effective_specification's two steps, without the pair).
-    EffectiveSpecification effective = effective_specification_without_bands(specification);
+    // takes its band's coefficients (build_effective_specification's two steps, without the pair). An
+    // AC record's own coefficients are not read: its band replaces every one of them.
+    EffectiveSpecification effective = specification.frequency_bands
+                                           ? EffectiveSpecification{.record = &specification}
+                                           : effective_specification_without_bands(specification);
     std::optional<std::string_view> band_label;
     if (specification.frequency_bands) {
-        band_label = apply_frequency_band(effective, selected_range, frequency_hz, measured_value);
+        band_label = detail::apply_band(effective, selected_range, frequency_hz, measured_value);
     }
     if (effective.unit().empty()) refuse_record_without_unit(selected_range);
     check_range(reference_value, measured_value, *effective.record, general.display_name);
@@ -184,30 +192,8 @@ AccuracyResult calculate_accuracy(std::optional<double> reference_value, double 
     const ErrorContributions errors =
         contributions(effective, measured_value, deviation, crest_factor_uncertainty);
 
-    // Filled member by member: value-initialising the record first would zero all of it.
-    AccuracyResult result;
-    result.reading_error = errors.reading;
-    result.range_error = errors.range;
-    result.temperature_reading_error = errors.temperature_reading;
-    result.temperature_range_error = errors.temperature_range;
-    result.additional_error = errors.additional;
-    result.total_error = errors.total;
-    result.minimum_value = measured_value - errors.total;
-    result.maximum_value = measured_value + errors.total;
-    result.temperature_deviation = deviation;
-    result.unit = effective.unit();
-    result.instrument_key = instrument_name;
-    result.instrument_display_name = general.display_name;
-    result.reference_temperature_min_c = general.valid_temperature_min_c;
-    result.reference_temperature_max_c = general.valid_temperature_max_c;
-    result.effective_reading_accuracy = effective.reading_accuracy;
-    result.effective_range_accuracy = effective.range_accuracy;
-    result.low_level_rule_applied = effective.low_level_rule_applied.value_or(false);
-    if (reference_value) {
-        result.difference = measured_value - *reference_value;
-        result.passed = within(*reference_value, result.minimum_value, result.maximum_value);
-    }
-    if (band_label) result.frequency_band.emplace(*band_label);
+    AccuracyResult result = detail::result_record(errors, measured_value, reference_value, deviation,
+                                                  effective, general, band_label);
     if (has_warnings(effective, deviation, crest_factor_uncertainty)) {
         collect_warnings(effective, general, deviation, crest_factor_uncertainty, result.warnings);
     }

@@ -49,8 +49,8 @@ struct EffectiveSpecification {
     double range_accuracy = 0.0;
     double temp_reading = 0.0;
     double temp_range = 0.0;
-    std::optional<bool> low_level_rule_applied;  // present on AC records only
-    std::optional<std::string_view> low_level_note;
+    std::optional<bool> low_level_rule_applied = std::nullopt;  // present on AC records only
+    std::optional<std::string_view> low_level_note = std::nullopt;
 
     const std::optional<double>& range_value() const { return record->range_value; }
     const std::string& unit() const { return record->unit; }

@@ -1,33 +1,35 @@
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "calculator/calculator.h"
+#include "calculator/frequency_band_selection.h"
 #include "text/text_format.h"
 
 namespace dmm {
-namespace {
+namespace detail {
 
-constexpr std::string_view kDefaultLowLevelNote = "The low-level AC range contribution was applied.";
-
-// Of two bands that share a boundary frequency the one with the larger coefficients wins.
-auto band_key(const FrequencyBand& band) {
-    return std::make_tuple(band.reading_accuracy + band.range_accuracy, band.reading_accuracy,
-                           band.range_accuracy);
-}
-
-bool excludes(const FrequencyBand& band, std::string_view selected_range) {
-    if (!band.excluded_ranges) return false;
-    for (const std::string& excluded : *band.excluded_ranges) {
-        if (excluded == selected_range) return true;
+const FrequencyBand& select_band_with_exclusions(const FrequencyBands& bands, std::string_view selected_range,
+                                                 double frequency_hz) {
+    const auto excludes = [&](const FrequencyBand& band) {
+        if (!band.excluded_ranges) return false;
+        for (const std::string& excluded : *band.excluded_ranges) {
+            if (excluded == selected_range) return true;
+        }
+        return false;
+    };
+    const FrequencyBand* selected = nullptr;
+    for (const FrequencyBand& band : bands) {
+        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
+        if (excludes(band)) continue;
+        if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
     }
-    return false;
+    if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
+    return *selected;
 }
 
-// Why no band was found: the frequency lies outside every band, or every band that holds it excludes
-// the range. Out of line, so that the search itself stays small enough to be inlined.
-[[noreturn, gnu::cold, gnu::noinline]] void refuse_frequency(const FrequencyBands& bands,
-                                                             std::string_view selected_range,
-                                                             double frequency_hz) {
+void refuse_band_search(const char* sentence) { throw InvalidValueError(sentence); }
+
+void refuse_frequency(const FrequencyBands& bands, std::string_view selected_range, double frequency_hz) {
     bool any_match = false;
     for (const FrequencyBand& band : bands) {
         if (band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz) any_match = true;
@@ -53,58 +55,17 @@ bool excludes(const FrequencyBand& band, std::string_view selected_range) {
                             std::string(selected_range) + " range.");
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void refuse(const char* sentence) {
-    throw InvalidValueError(sentence);
-}
-
-inline const FrequencyBand& select_band(const RangeSpecification& specification,
-                                        std::string_view selected_range, double frequency_hz) {
-    if (!specification.frequency_bands || specification.frequency_bands->empty()) {
-        refuse("No frequency specifications are available for the selected measurement.");
-    }
-    const FrequencyBands& bands = *specification.frequency_bands;
-    const FrequencyBand* selected = nullptr;
-    for (const FrequencyBand& band : bands) {
-        if (!(band.frequency_min_hz <= frequency_hz && frequency_hz <= band.frequency_max_hz)) continue;
-        if (excludes(band, selected_range)) continue;
-        if (selected == nullptr || band_key(band) > band_key(*selected)) selected = &band;
-    }
-    if (selected == nullptr) refuse_frequency(bands, selected_range, frequency_hz);
-    return *selected;
-}
-
-}  // namespace
+}  // namespace detail
 
 const FrequencyBand& find_frequency_band(const RangeSpecification& specification,
                                          std::string_view selected_range, double frequency_hz) {
-    return select_band(specification, selected_range, frequency_hz);
+    return detail::select_band(specification, selected_range, frequency_hz);
 }
 
 std::string_view apply_frequency_band(EffectiveSpecification& effective, std::string_view selected_range,
                                       const std::optional<double>& frequency_hz,
                                       const std::optional<double>& measured_value) {
-    const RangeSpecification& specification = *effective.record;
-    if (!frequency_hz) refuse("Frequency is required for AC measurements.");
-    if (*frequency_hz <= 0) refuse("Frequency must be greater than zero.");
-
-    const FrequencyBand& band = select_band(specification, selected_range, *frequency_hz);
-    effective.reading_accuracy = band.reading_accuracy;
-    effective.range_accuracy = band.range_accuracy;
-    effective.temp_reading = band.temp_reading;
-    effective.temp_range = band.temp_range;
-    effective.low_level_rule_applied = false;
-
-    // Small readings on a large range: the datasheet replaces the range coefficient.
-    if (band.low_level_threshold_fraction_of_range && band.low_level_range_accuracy &&
-        specification.range_value && measured_value &&
-        std::abs(*measured_value) <=
-            *specification.range_value * *band.low_level_threshold_fraction_of_range) {
-        effective.range_accuracy = *band.low_level_range_accuracy;
-        effective.low_level_rule_applied = true;
-        effective.low_level_note =
-            band.low_level_note ? std::string_view(*band.low_level_note) : kDefaultLowLevelNote;
-    }
-    return band.label;
+    return detail::apply_band(effective, selected_range, frequency_hz, measured_value);
 }
 
 EffectiveSpecificationAndBand build_effective_specification(const RangeSpecification& specification,
@@ -114,7 +75,7 @@ EffectiveSpecificationAndBand build_effective_specification(const RangeSpecifica
     // Built in place and returned as is: copying the finished pair costs more than the rest of the call.
     EffectiveSpecificationAndBand result{effective_specification_without_bands(specification), std::nullopt};
     if (specification.frequency_bands) {
-        result.second = apply_frequency_band(result.first, selected_range, frequency_hz, measured_value);
+        result.second = detail::apply_band(result.first, selected_range, frequency_hz, measured_value);
     }
     return result;
 }

@@ -21,6 +21,8 @@ InstrumentProfiles::value_type keyed(InstrumentProfile profile) {
     return {profile.general.instrument, profile};
 }
 
+}  // namespace
+
 Registry make_registry() {
     Registry registry{
         .profiles =
@@ -37,18 +39,9 @@ Registry make_registry() {
     return registry;
 }
 
-}  // namespace
-
-const Registry& registry() {
-    static const Registry data = make_registry();
-    return data;
-}
-
 }  // namespace detail
 
-const InstrumentProfile& get_instrument_profile(std::string_view instrument_name) {
-    const InstrumentProfiles& profiles = detail::registry().profiles;
-    if (const InstrumentProfile* profile = profiles.find(instrument_name)) return *profile;
+void detail::refuse_unknown_instrument(const InstrumentProfiles& profiles, std::string_view instrument_name) {
     throw InvalidValueError("Unknown instrument " + quoted(instrument_name) +
                             ". Available instruments: " + join(profiles.keys(), ", ") + ".");
 }

@@ -395,6 +395,52 @@ TEST(BandSelection, CurrentBandsAndTheTenAmpExclusion) {
               "No frequency specifications are available for the selected measurement.");
 }
 
+// Overlapping bands, some with lists of excluded ranges, in an order where a band with a list comes
+// after one already selected: the engine and find_frequency_band must skip only the bands that name
+// the selected range, and still pick the most conservative of the others.
+TEST(BandSelection, ExclusionListsAmongOverlappingBands) {
+    RangeSpecification record = range("KV7140", "AC Voltage", "4 V");
+    FrequencyBand wide_low = (*record.frequency_bands)[0];
+    wide_low.label = "wide low";
+    wide_low.frequency_min_hz = 500.0;
+    wide_low.frequency_max_hz = 5000.0;
+    wide_low.reading_accuracy = 0.5;
+    FrequencyBand narrow = wide_low;
+    narrow.label = "narrow";
+    narrow.frequency_min_hz = 1000.0;
+    narrow.frequency_max_hz = 2000.0;
+    narrow.reading_accuracy = 1.0;
+    narrow.excluded_ranges = std::vector<std::string>{"4 V"};
+    FrequencyBand wide_high = wide_low;
+    wide_high.label = "wide high";
+    wide_high.frequency_min_hz = 1000.0;
+    wide_high.frequency_max_hz = 3000.0;
+    wide_high.reading_accuracy = 2.0;
+    wide_high.excluded_ranges = std::vector<std::string>{"400 mV"};
+    record.frequency_bands = FrequencyBands{wide_low, narrow, wide_high};
+
+    const std::vector<std::tuple<std::string, double, std::string>> cases = {
+        {"4 V", 1500.0, "wide high"},   {"400 mV", 1500.0, "narrow"}, {"4 V", 2500.0, "wide high"},
+        {"400 mV", 2500.0, "wide low"}, {"4 V", 700.0, "wide low"},   {"400 mV", 4000.0, "wide low"},
+    };
+    for (const auto& [label, frequency, band] : cases) {
+        EXPECT_EQ(find_frequency_band(record, label, frequency).label, band) << label << " at " << frequency;
+        EXPECT_EQ(calculate_accuracy(std::nullopt, 1.0, 23.0, record, label, frequency, false, "KV7140")
+                      .frequency_band,
+                  band)
+            << label << " at " << frequency;
+    }
+
+    record.frequency_bands = FrequencyBands{narrow, wide_high};
+    const std::string refusal = "The frequency band narrow, wide high is not valid for the 4 V range.";
+    record.frequency_bands->at(1).excluded_ranges->push_back("4 V");
+    EXPECT_EQ(message_of([&] { find_frequency_band(record, "4 V", 1500.0); }), refusal);
+    EXPECT_EQ(message_of([&] {
+                  calculate_accuracy(std::nullopt, 1.0, 23.0, record, "4 V", 1500.0, false, "KV7140");
+              }),
+              refusal);
+}
+
 TEST(BandSelection, EqualKeysKeepTheFirstBandAndTheKeyIgnoresTheLowLevelValue) {
     RangeSpecification record = range("KV7140", "AC Voltage", "4 V");
     FrequencyBand first = (*record.frequency_bands)[0];
