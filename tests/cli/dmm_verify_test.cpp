@@ -307,7 +307,11 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "reference_uncertainty",
                                                  "coverage_factor",
                                                  "resolution",
-                                                 "point"}));
+                                                 "point",
+                                                 "expanded_uncertainty",
+                                                 "uncertainty_coverage_factor",
+                                                 "uncertainty_degrees_of_freedom",
+                                                 "difference_rounded"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv",
                                                  "2",
                                                  "KV7140",
@@ -342,7 +346,11 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "",
                                                  "",
                                                  "",
-                                                 "1"}));
+                                                 "1",
+                                                 "",
+                                                 "",
+                                                 "",
+                                                 ""}));
     EXPECT_EQ(rows[2][6], "CALCULATED");
     EXPECT_EQ(rows[2][10], "Not applicable (no reference)");
     EXPECT_EQ(rows[3][11],
@@ -659,7 +667,7 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(table.back(), "Summary: 7 rows, 1 PASS, 0 FAIL, 1 CALCULATED, 5 ERROR");
 
     // In csv the message stands in the error column, with every row as wide as the header and the
-    // columns after it empty but the last, the point's number.
+    // columns after it empty but the point's number (the budget's four columns follow it, empty).
     const auto rows = csv_rows(run_tool({"--format", "csv", "row_errors.csv"}).out);
     ASSERT_EQ(rows.size(), 8u);
     for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
@@ -667,9 +675,12 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(rows[2][6], "ERROR");
     EXPECT_EQ(rows[2][12],
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
-    for (std::size_t i = 13; i + 1 < rows[2].size(); ++i) EXPECT_EQ(rows[2][i], "") << rows[0][i];
-    EXPECT_EQ(rows[0].back(), "point");
-    EXPECT_EQ(rows[2].back(), "2");
+    const std::size_t point = rows[0].size() - 5;
+    for (std::size_t i = 13; i < rows[2].size(); ++i) {
+        if (i != point) EXPECT_EQ(rows[2][i], "") << rows[0][i];
+    }
+    EXPECT_EQ(rows[0][point], "point");
+    EXPECT_EQ(rows[2][point], "2");
 }
 
 TEST(DmmVerify, FillsInUnitAndTemperatureWhenTheirColumnsAreMissing) {
