@@ -54,7 +54,7 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     std::optional<RepeatedReadings> repeated;
     const MeasurementInput measurement = [&] {
         if (!lists_readings(input.values.reading)) return read_measurement(input.selection, input.values);
-        std::vector<double> readings;
+        thread_local std::vector<double> readings;  // keeps its storage from row to row
         parse_reading_list(input.values.reading, input.selection.instrument_key + " reading", readings);
         repeated = summarise_readings(readings);
         TypedValues values = input.values;

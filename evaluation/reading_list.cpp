@@ -17,9 +17,16 @@ void parse_reading_list(std::string_view text, std::string_view field_name, std:
     while (true) {
         const std::size_t end = text.find(kReadingSeparator, start);
         const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
-        const std::string name = std::string(field_name) + " " + std::to_string(readings.size() + 1);
-        const double value = parse_number(piece, name);
-        if (std::isnan(value)) throw InvalidValueError("The " + name + " is not a valid number.");
+        // The reading's name is made only for its message: a run reads millions of pieces.
+        const auto name = [&] { return std::string(field_name) + " " + std::to_string(readings.size() + 1); };
+        double value = 0.0;
+        try {
+            value = parse_number(piece, field_name);
+        } catch (const InvalidValueError&) {
+            parse_number(piece, name());  // the same refusal, naming the reading
+            throw;
+        }
+        if (std::isnan(value)) throw InvalidValueError("The " + name() + " is not a valid number.");
         readings.push_back(value);
         if (end == std::string_view::npos) break;
         start = end + 1;
