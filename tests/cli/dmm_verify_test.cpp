@@ -654,6 +654,18 @@ TEST(DmmVerify, RepeatedReadingsBringTheirBudgetIntoTheRecords) {
     EXPECT_EQ(cell("difference_rounded"), "-0.00008");
     EXPECT_EQ(cell("reading"), "1.50010 | 1.50030 | 1.50020");  // as typed, not a number
 
+    // The table and the html record show the same rounded U with its k and ν.
+    const std::vector<std::string> table = lines_of(run_tool({"-"}, comma).out);
+    ASSERT_GE(table.size(), 2u);
+    EXPECT_TRUE(contains(table[0], "  U  ") && contains(table[0], "  K  ") && contains(table[0], "ν"))
+        << table[0];
+    EXPECT_TRUE(contains(table[1], "  0.00028 V  ") && contains(table[1], "  4.53  ") &&
+                contains(table[1], "  2  "))
+        << table[1];
+    const std::string html = run_tool({"--format", "html", "-"}, comma).out;
+    EXPECT_TRUE(contains(html, ">U (k)</th>")) << html;
+    EXPECT_TRUE(contains(html, "0.00028 V<br><small class=\"muted\">k = 4.53, ν = 2</small>")) << html;
+
     // A list with an empty place is a row error naming it, as other bad cells are.
     const ToolRun bad =
         run_tool({"--format", "csv", "-"},
@@ -762,7 +774,9 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
     const std::size_t point = rows[0].size() - 5;
     for (std::size_t i = 13; i < rows[2].size(); ++i) {
-        if (i != point) EXPECT_EQ(rows[2][i], "") << rows[0][i];
+        if (i != point) {
+            EXPECT_EQ(rows[2][i], "") << rows[0][i];
+        }
     }
     EXPECT_EQ(rows[0][point], "point");
     EXPECT_EQ(rows[2][point], "2");

@@ -52,7 +52,8 @@ TEST(PointBudget, OnlyATypedReferenceUncertaintyKeepsTheRecordToTheBit) {
         const double reading = std::stod(test.reading);
         const UncertaintyInput typed{
             .reference_uncertainty = std::stod(test.uncertainty),
-            .coverage_factor = test.coverage_factor.empty() ? 2.0 : std::stod(test.coverage_factor)};
+            .coverage_factor = test.coverage_factor.empty() ? 2.0 : std::stod(test.coverage_factor),
+            .resolution = std::nullopt};
         const ConformityRecord before = assess_conformity(point.result, reading, reference, typed,
                                                           defaults.rule, test.statement, defaults.prior);
         ASSERT_TRUE(point.conformity);
@@ -118,6 +119,37 @@ TEST(PointBudget, RepeatedReadingsAddTypeAAndTheirMeanIsTheReading) {
     EXPECT_TRUE(type_a_only.has_uncertainty);
     EXPECT_EQ(type_a_only.budget->lines.size(), 1u);
     EXPECT_EQ(type_a_only.budget->degrees_of_freedom_used, 1.0);
+}
+
+// Zero uncertainties are a budget of nothing: U = 0 and an infinite TUR, not a failure. Readings that
+// agree exactly have s = 0. A resolution alone is a rectangle that dominates: k = p·√3.
+TEST(PointBudget, ZeroAndResolutionOnlyBudgets) {
+    struct Case {
+        std::string reading, reference_uncertainty, resolution;
+        double expanded_uncertainty;
+        CoverageBasis basis;
+    };
+    const Case kCases[] = {
+        {"1.5", "0", "", 0.0, CoverageBasis::normal},
+        {"1.5", "", "0", 0.0, CoverageBasis::normal},
+        {"1.5 | 1.5 | 1.5", "", "", 0.0, CoverageBasis::normal},
+        // u = 10 µV/√12 = 2.8868 µV, k = 0.9545·√3 = 1.6532, U = 4.7724 µV.
+        {"1.5", "", "0.00001", 4.7724e-6, CoverageBasis::rectangular_dominant},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.reading + " U " + test.reference_uncertainty + " r " + test.resolution);
+        TestPointInput input = four_volts("1.5002", test.reading, test.reference_uncertainty);
+        input.resolution = test.resolution;
+        const TestPointEvaluation point = evaluate_test_point(input);
+        ASSERT_TRUE(point.budget);
+        EXPECT_EQ(point.budget->basis, test.basis);
+        EXPECT_NEAR(point.budget->expanded_uncertainty, test.expanded_uncertainty, 1e-10);
+        ASSERT_TRUE(point.conformity);
+        EXPECT_EQ(point.conformity->expanded_uncertainty, point.budget->expanded_uncertainty);
+        if (test.expanded_uncertainty == 0.0) {
+            EXPECT_TRUE(std::isinf(point.conformity->tur));
+        }
+    }
 }
 
 // The coverage probability of the run sets k; a budget of normal lines with ν infinite takes the
