@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 
 #include "calculator/calculator.h"
 #include "conformity/conformity.h"
+#include "evaluation/point_evaluation.h"
 #include "uncertainty/budget.h"
 #include "uncertainty/repeated_readings.h"
 
@@ -111,5 +113,42 @@ void BM_RowWithBudget(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RowWithBudget);
+
+}  // namespace
+
+namespace {
+
+// One batch row as dmm-verify and the worksheet evaluate it, from its texts (evaluate_test_point):
+// the typed U_ref only, as every record with an uncertainty was made before the budget ...
+TestPointInput typed_point(std::string reading) {
+    TestPointInput input;
+    input.selection = {"KV7140", "DC Voltage", "4 V", "V"};
+    input.values.reference = "1.5002";
+    input.values.reading = std::move(reading);
+    input.reference_uncertainty = "0.00004";
+    input.decision_rule = "guard";
+    return input;
+}
+
+void BM_PointWithTypedUncertainty(benchmark::State& state) {
+    const TestPointInput input = typed_point("1.5");
+    TestPointEvaluation evaluation;
+    for (auto _ : state) {
+        evaluate_test_point(input, {}, evaluation);
+        benchmark::DoNotOptimize(evaluation.conformity);
+    }
+}
+BENCHMARK(BM_PointWithTypedUncertainty);
+
+// ... and with five readings listed in its reading cell: Type A, Welch–Satterthwaite and Student's t.
+void BM_PointWithFiveReadings(benchmark::State& state) {
+    const TestPointInput input = typed_point("1.49998 | 1.49999 | 1.5 | 1.50001 | 1.50002");
+    TestPointEvaluation evaluation;
+    for (auto _ : state) {
+        evaluate_test_point(input, {}, evaluation);
+        benchmark::DoNotOptimize(evaluation.conformity);
+    }
+}
+BENCHMARK(BM_PointWithFiveReadings);
 
 }  // namespace

@@ -57,6 +57,25 @@ std::vector<double> read_percent_list(std::string_view text) {
     return percents;
 }
 
+// A percentage ("95.45", "95.45 %", "99%") or a fraction ("0.9545"): a value above 1 or one written
+// with a percent sign is a percentage. 1 itself, as either, is refused: it covers everything or almost
+// nothing, and neither is a probability a budget is stated at.
+double read_coverage_probability(std::string_view text) {
+    constexpr std::string_view kOption = "--coverage-probability";
+    std::string_view number = text;
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    const bool percent_sign = number.ends_with('%');
+    if (percent_sign) number.remove_suffix(1);
+    const double value = read_number(number, kOption);
+    const bool percentage = percent_sign || value > 1.0;
+    const double probability = percentage ? value / 100.0 : value;
+    if (!(probability > 0.0 && probability < 1.0) || value == 1.0) {
+        throw UsageError("the option --coverage-probability needs a probability between 0 and 100 %, not " +
+                         dmm::quoted(text));
+    }
+    return probability;
+}
+
 std::pair<std::string, std::string> read_meta(std::string_view text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0)
@@ -79,6 +98,8 @@ std::string value_description(std::string_view option) {
     if (option == "--statement") return ": binary or non-binary";
     if (option == "--delimiter") return ": ',', ';' or tab";
     if (option == "--itp") return ": a probability between 0 and 1";
+    if (option == "--coverage-probability")
+        return ": a percentage such as 95.45 or a fraction such as 0.9545";
     if (option == "--meta") return ": KEY=VALUE";
     if (option == "--points") return ": percentages of the range, for example 10,50,90";
     if (option == "--frequency") return ": a frequency in Hz";
@@ -102,7 +123,7 @@ void refuse_empty_values(const CLI::App& app) {
 // own and names the option and the choices.
 struct RawOptions {
     std::string format = "table";
-    std::string decision_rule, statement, itp, delimiter = ",";
+    std::string decision_rule, statement, itp, coverage_probability, delimiter = ",";
     bool decimal_comma = false, byte_order_mark = false, list = false, help = false, version = false;
     std::vector<std::string> meta, inputs;
     // plan
@@ -121,6 +142,7 @@ void add_record_options(CLI::App& app, RawOptions& raw) {
     app.add_option("--decision-rule", raw.decision_rule);
     app.add_option("--statement", raw.statement);
     app.add_option("--itp", raw.itp);
+    app.add_option("--coverage-probability", raw.coverage_probability);
     app.add_option("--delimiter", raw.delimiter);
     app.add_flag("--decimal-comma", raw.decimal_comma);
     app.add_flag("--bom", raw.byte_order_mark);
@@ -132,6 +154,8 @@ void read_decisions(const RawOptions& raw, DecisionDefaults& decisions) {
         if (!raw.decision_rule.empty()) decisions.rule = parse_decision_rule(raw.decision_rule);
         if (!raw.statement.empty()) decisions.statement = parse_statement(raw.statement);
         if (!raw.itp.empty()) decisions.prior = in_tolerance_prior(read_number(raw.itp, "--itp"));
+        if (!raw.coverage_probability.empty())
+            decisions.coverage_probability = read_coverage_probability(raw.coverage_probability);
     } catch (const InvalidValueError& failure) {
         throw UsageError(failure.what());
     }
@@ -243,13 +267,16 @@ std::string help_text() {
            "\n"
            "Columns, named in the header row, in any order:\n"
            "  instrument, function, range, reading   required\n"
+           "  reading        one reading, or several of the same point separated by '|' ('1.00012 |\n"
+           "                 1.00015 | 1.00013'): their mean is checked, their spread is Type A\n"
            "  unit           the unit of reference and reading (default: the range's recommended unit)\n"
            "  reference      the reference value; empty for accuracy only\n"
            "  temperature    ambient temperature in degrees Celsius (default 23)\n"
            "  frequency      signal frequency in Hz, needed for AC functions\n"
            "  crest_factor   yes/no: add the crest-factor uncertainty (AC functions only)\n"
            "  accuracy_only  yes/no: ignore the reference\n"
-           "  reference_uncertainty  the calibrator's expanded uncertainty, in the row's unit\n"
+           "  reference_uncertainty  the calibrator's expanded uncertainty: in the row's unit, with a\n"
+           "                 unit of the quantity ('30 µV') or in ppm of the reference ('8 ppm')\n"
            "  coverage_factor        k of that uncertainty (default 2)\n"
            "  resolution     one digit of the meter's display, in the row's unit\n"
            "  decision_rule  overrides --decision-rule for the row\n"
@@ -266,6 +293,9 @@ std::string help_text() {
            "\n"
            "  --statement STATEMENT  binary (default) or non-binary\n"
            "  --itp P                in-tolerance probability of the meters (0 < P < 1): global risks\n"
+           "  --coverage-probability P\n"
+           "                         coverage probability of every point's expanded uncertainty U, as a\n"
+           "                         percentage (95.45, 99 %) or a fraction (0.9545); default 95.45 %\n"
            "  --delimiter D          csv output: ',' (default), ';' or tab\n"
            "  --decimal-comma        csv output: every number with a decimal comma\n"
            "  --bom                  csv output: start with a UTF-8 byte-order mark\n"

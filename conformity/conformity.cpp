@@ -47,15 +47,25 @@ ConformityRecord assess_conformity(const AccuracyResult& result, double reading,
                                    const DecisionRule& rule, Statement statement,
                                    const std::optional<InTolerancePrior>& prior) {
     validate_uncertainty(uncertainty);
+    return assess_stated_conformity(result, reading, reference,
+                                    StatedUncertainty{standard_uncertainty(uncertainty)}, rule, statement,
+                                    prior);
+}
+
+ConformityRecord assess_stated_conformity(const AccuracyResult& result, double reading,
+                                          std::optional<double> reference,
+                                          const StatedUncertainty& uncertainty, const DecisionRule& rule,
+                                          Statement statement, const std::optional<InTolerancePrior>& prior) {
     validate_decision_rule(rule);
 
     const double tolerance = result.total_error;
-    const double u = standard_uncertainty(uncertainty);
-    const GuardBand band = guard_band(rule, tolerance, u);
+    const double u = uncertainty.standard_uncertainty;
+    const double k = uncertainty.coverage_factor;
+    const GuardBand band = guard_band(rule, tolerance, u, k);
     ConformityRecord record{
         .standard_uncertainty = u,
-        .expanded_uncertainty = 2.0 * u,
-        .tur = test_uncertainty_ratio(tolerance, u),
+        .expanded_uncertainty = k * u,
+        .tur = test_uncertainty_ratio(tolerance, u, k),
         .guard_band = band.width,
     };
     const double acceptance_limit = tolerance - band.width;

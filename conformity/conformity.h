@@ -6,7 +6,8 @@
 // The engine's verdict is simple acceptance: PASS when the reference lies within reading ± a, where a
 // is the total error. Here the measured error e = reading − reference is known only to within its
 // standard uncertainty u, made of the reference's expanded uncertainty U_ref (coverage factor k_ref)
-// and the meter's resolution: u = √((U_ref/k_ref)² + resolution²/12). With U = 2u:
+// and the meter's resolution: u = √((U_ref/k_ref)² + resolution²/12), or stated by the point's budget
+// with its own k. With U = k·u (k = 2 unless a budget states it):
 //
 //   TUR  = a / U, infinite when u = 0; below 4:1 a warning says so.
 //   p_c  = Φ((a − e)/u) − Φ((−a − e)/u), the probability that the true error lies within ±a.
@@ -44,7 +45,7 @@ namespace dmm {
 // All values in the base unit of the row.
 struct ConformityRecord {
     double standard_uncertainty;  // u
-    double expanded_uncertainty;  // U = 2u
+    double expanded_uncertainty;  // U = k·u
     double tur;                   // a / U; infinite when u = 0
     double guard_band;            // w
     // Bounds for the reference: reading ∓ (a − w). None when there is no acceptance zone.
@@ -75,5 +76,19 @@ ConformityRecord assess_conformity(const AccuracyResult& result, double reading,
                                    std::optional<double> reference, const UncertaintyInput& uncertainty,
                                    const DecisionRule& rule, Statement statement = Statement::binary,
                                    const std::optional<InTolerancePrior>& prior = std::nullopt);
+
+// The same with the point's combined standard uncertainty u and the coverage factor k of its U = k·u
+// stated by a budget (uncertainty/budget.h), which has validated its components: U, the TUR and the
+// guard bands use that k; the probabilities and risks use u. With k = 2 and u = U_ref/k_ref this is
+// the record above to the bit.
+struct StatedUncertainty {
+    double standard_uncertainty = 0.0;
+    double coverage_factor = kNormalCoverageFactor;
+};
+ConformityRecord assess_stated_conformity(const AccuracyResult& result, double reading,
+                                          std::optional<double> reference,
+                                          const StatedUncertainty& uncertainty, const DecisionRule& rule,
+                                          Statement statement = Statement::binary,
+                                          const std::optional<InTolerancePrior>& prior = std::nullopt);
 
 }  // namespace dmm

@@ -18,19 +18,19 @@ using normal::upper_tail;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // With a TUR of 1 or less the acceptance limit a·√(1 − 1/TUR²) does not exist.
-GuardBand rss_guard_band(double tolerance, double standard_uncertainty) {
-    const double expanded = 2.0 * standard_uncertainty;
-    const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty);
+GuardBand rss_guard_band(double tolerance, double standard_uncertainty, double coverage_factor) {
+    const double expanded = coverage_factor * standard_uncertainty;
+    const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty, coverage_factor);
     if (!(tur > 1.0)) return {tolerance, false};
     // a·(1 − s) written as a·(1 − s²)/(1 + s), which keeps its digits when s is close to 1.
     const double s = std::sqrt(1.0 - 1.0 / (tur * tur));
     return {expanded / (tur * (1.0 + s)), true};
 }
 
-double dobbert_guard_band(double tolerance, double standard_uncertainty) {
-    const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty);
+double dobbert_guard_band(double tolerance, double standard_uncertainty, double coverage_factor) {
+    const double tur = test_uncertainty_ratio(tolerance, standard_uncertainty, coverage_factor);
     const double factor = 1.04 - std::exp(0.38 * std::log(tur) - 0.54);
-    return factor > 0.0 ? factor * 2.0 * standard_uncertainty : 0.0;
+    return factor > 0.0 ? factor * coverage_factor * standard_uncertainty : 0.0;
 }
 
 // The acceptance limit L = a − z·u at which the specific false-accept risk Q(z) + Q(g − z), g = 2a/u,
@@ -77,20 +77,21 @@ GuardBand risk_guard_band(double percent, double tolerance, double standard_unce
 
 }  // namespace
 
-GuardBand guard_band(const DecisionRule& rule, double tolerance, double standard_uncertainty) {
+GuardBand guard_band(const DecisionRule& rule, double tolerance, double standard_uncertainty,
+                     double coverage_factor) {
     double width = 0.0;
     switch (rule.kind) {
         case DecisionRuleKind::simple:
             return {0.0, true};
         case DecisionRuleKind::rss:
-            return rss_guard_band(tolerance, standard_uncertainty);
+            return rss_guard_band(tolerance, standard_uncertainty, coverage_factor);
         case DecisionRuleKind::risk:
             return risk_guard_band(rule.parameter, tolerance, standard_uncertainty);
         case DecisionRuleKind::guard:
-            width = rule.parameter * 2.0 * standard_uncertainty;
+            width = rule.parameter * coverage_factor * standard_uncertainty;
             break;
         case DecisionRuleKind::dobbert:
-            width = dobbert_guard_band(tolerance, standard_uncertainty);
+            width = dobbert_guard_band(tolerance, standard_uncertainty, coverage_factor);
             break;
     }
     return {width, !(width > tolerance)};

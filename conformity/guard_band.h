@@ -2,7 +2,7 @@
 
 // The guard band w of each decision rule. The meter is accepted when its measured error e satisfies
 // |e| ≤ a − w, for the tolerance a (the engine's total error) and the standard uncertainty u of e, with
-// U = 2u and TUR = a / U:
+// U = k·u (k = 2 unless a budget states its own) and TUR = a / U:
 //   simple    w = 0
 //   guard:R   w = R·U
 //   rss       w = a − a·√(1 − 1/TUR²); no acceptance zone at a TUR of 1 or less
@@ -12,6 +12,7 @@
 // Every rule gives w = 0 when u = 0.
 
 #include "conformity/decision_rule.h"
+#include "conformity/uncertainty.h"
 
 namespace dmm {
 
@@ -20,6 +21,7 @@ struct GuardBand {
     bool has_acceptance_zone;  // false when w exceeds a, or the rule leaves no limit: nothing can pass
 };
 
-GuardBand guard_band(const DecisionRule& rule, double tolerance, double standard_uncertainty);
+GuardBand guard_band(const DecisionRule& rule, double tolerance, double standard_uncertainty,
+                     double coverage_factor = kNormalCoverageFactor);
 
 }  // namespace dmm

@@ -39,9 +39,9 @@ double standard_uncertainty(const UncertaintyInput& input) {
     return std::hypot(reference, *input.resolution / std::sqrt(12.0));
 }
 
-double test_uncertainty_ratio(double tolerance, double standard_uncertainty) {
+double test_uncertainty_ratio(double tolerance, double standard_uncertainty, double coverage_factor) {
     if (standard_uncertainty == 0.0) return std::numeric_limits<double>::infinity();
-    return tolerance / (2.0 * standard_uncertainty);
+    return tolerance / (coverage_factor * standard_uncertainty);
 }
 
 }  // namespace dmm

@@ -21,8 +21,12 @@ void validate_uncertainty(const UncertaintyInput& input);
 // u = sqrt((U_ref / k_ref)² + resolution² / 12).
 double standard_uncertainty(const UncertaintyInput& input);
 
-// TUR = a / U with U = 2u: the span of the tolerance over the span of the expanded uncertainty.
+// The coverage factor of U = k·u when nothing else states it.
+inline constexpr double kNormalCoverageFactor = 2.0;
+
+// TUR = a / U with U = k·u: the span of the tolerance over the span of the expanded uncertainty.
 // Infinite when u = 0.
-double test_uncertainty_ratio(double tolerance, double standard_uncertainty);
+double test_uncertainty_ratio(double tolerance, double standard_uncertainty,
+                              double coverage_factor = kNormalCoverageFactor);
 
 }  // namespace dmm

@@ -1,9 +1,15 @@
 #include "evaluation/point_evaluation.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 
 #include "calculator/number_text.h"
+#include "evaluation/reading_list.h"
 #include "planning/guarded_acceptance.h"
+#include "specifications/errors.h"
+#include "uncertainty/typed_uncertainty.h"
 
 namespace dmm {
 namespace {
@@ -11,6 +17,21 @@ namespace {
 std::optional<double> optional_number(const std::string& text, std::string_view field_name) {
     if (is_blank(text)) return std::nullopt;
     return parse_number(text, field_name);
+}
+
+// U_ref as a plain number in the row's unit is read as every typed number is, with the refusals it
+// always had; text that is not one may be a number with its unit or in ppm. Text without a digit is
+// no number at all and keeps the plain refusal, rather than being called an unknown unit.
+std::optional<double> reference_uncertainty_value(const std::string& text, const Selection& selection,
+                                                  const MeasurementInput& measurement) {
+    if (is_blank(text)) return std::nullopt;
+    try {
+        return parse_number(text, "reference uncertainty") * measurement.unit_factor;
+    } catch (const InvalidValueError&) {
+        if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) throw;
+    }
+    const double nominal = measurement.reference.value_or(measurement.reading);
+    return parse_typed_uncertainty(text, selection.function, measurement.unit_factor, nominal).value;
 }
 
 }  // namespace
@@ -28,9 +49,20 @@ std::optional<double> TestPointEvaluation::percent_of_tolerance() const {
 
 void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& defaults,
                          TestPointEvaluation& evaluation) {
-    const MeasurementInput measurement = read_measurement(input.selection, input.values);
+    // Several readings: their mean is the reading the engine checks, read back from its exact text so
+    // that it takes the path a single typed reading takes.
+    std::optional<RepeatedReadings> repeated;
+    const MeasurementInput measurement = [&] {
+        if (!lists_readings(input.values.reading)) return read_measurement(input.selection, input.values);
+        thread_local std::vector<double> readings;  // keeps its storage from row to row
+        parse_reading_list(input.values.reading, input.selection.instrument_key + " reading", readings);
+        repeated = summarise_readings(readings);
+        TypedValues values = input.values;
+        values.reading = exact_number_text(repeated->mean);
+        return read_measurement(input.selection, values);
+    }();
     const std::optional<double> reference_uncertainty =
-        optional_number(input.reference_uncertainty, "reference uncertainty");
+        reference_uncertainty_value(input.reference_uncertainty, input.selection, measurement);
     const std::optional<double> coverage_factor = optional_number(input.coverage_factor, "coverage factor");
     const std::optional<double> resolution = optional_number(input.resolution, "resolution");
     evaluation.rule =
@@ -38,7 +70,7 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     evaluation.statement = is_blank(input.statement) ? defaults.statement : parse_statement(input.statement);
 
     UncertaintyInput uncertainty;
-    uncertainty.reference_uncertainty = reference_uncertainty.value_or(0.0) * measurement.unit_factor;
+    uncertainty.reference_uncertainty = reference_uncertainty.value_or(0.0);
     if (coverage_factor) uncertainty.coverage_factor = *coverage_factor;
     if (resolution) uncertainty.resolution = *resolution * measurement.unit_factor;
     validate_uncertainty(uncertainty);
@@ -47,7 +79,32 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     evaluation.reading = measurement.reading;
     evaluation.reference = measurement.reference;
     evaluation.result = calculate_accuracy(measurement);
-    evaluation.has_uncertainty = reference_uncertainty.has_value() || resolution.has_value();
+    evaluation.has_uncertainty = reference_uncertainty.has_value() || resolution.has_value() || repeated;
+
+    evaluation.repeated_readings.reset();
+    if (repeated) {
+        const double factor = measurement.unit_factor;
+        repeated->mean *= factor;
+        repeated->standard_deviation *= factor;
+        repeated->standard_uncertainty *= factor;
+        evaluation.repeated_readings = repeated;
+    }
+    evaluation.budget.reset();
+    StatedUncertainty stated;
+    if (evaluation.has_uncertainty) {
+        std::array<UncertaintyComponent, 3> components;
+        std::size_t count = 0;
+        if (reference_uncertainty)
+            components[count++] =
+                reference_component(uncertainty.reference_uncertainty, uncertainty.coverage_factor);
+        // A digit of zero adds nothing, as it never did.
+        if (uncertainty.resolution && *uncertainty.resolution != 0.0)
+            components[count++] = resolution_component(*uncertainty.resolution);
+        if (repeated) components[count++] = repeatability_component(*repeated);
+        evaluation.budget =
+            evaluate_budget(std::span(components.data(), count), defaults.coverage_probability);
+        stated = {evaluation.budget->combined_standard_uncertainty, evaluation.budget->coverage_factor};
+    }
 
     // A statement or a prior asked for is answered even under the simple rule without uncertainty,
     // where the decision is the engine's verdict.
@@ -57,13 +114,14 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     evaluation.conformity.reset();
     if (assessed) {
         evaluation.conformity =
-            assess_conformity(evaluation.result, measurement.reading, measurement.reference, uncertainty,
-                              evaluation.rule, evaluation.statement, defaults.prior);
+            assess_stated_conformity(evaluation.result, measurement.reading, measurement.reference, stated,
+                                     evaluation.rule, evaluation.statement, defaults.prior);
     }
     evaluation.reading_limits.reset();
     if (measurement.reference) {
         const AcceptanceHalfWidth acceptance =
-            guarded ? decision_rule_acceptance(evaluation.rule, standard_uncertainty(uncertainty))
+            guarded ? decision_rule_acceptance(evaluation.rule, stated.standard_uncertainty,
+                                               stated.coverage_factor)
                     : AcceptanceHalfWidth{};
         evaluation.reading_limits = calculate_reading_limits(
             *measurement.reference, measurement.temperature_c, *measurement.range, measurement.range_label,

@@ -3,6 +3,11 @@
 // One test point of a calibration run, as a row of dmm-verify or of the worksheet gives it: the
 // verification itself and, with a calibrator uncertainty or a decision rule, the conformity decision
 // and the reading limits that agree with it. Both faces call this, so a row means the same in each.
+//
+// The point's uncertainty is its budget (uncertainty/budget.h): the reference from the typed U_ref and
+// its k, the meter's resolution from the typed digit, and repeatability from several readings listed
+// in the reading cell (evaluation/reading_list.h), whose mean is the reading checked. The budget's u_c
+// and k give conformity its U = k·u_c; a point with only U_ref and k has ν_eff infinite and k = 2.
 
 #include <optional>
 #include <string>
@@ -12,13 +17,17 @@
 #include "calculator/verification.h"
 #include "conformity/conformity.h"
 #include "planning/reading_limits.h"
+#include "uncertainty/budget.h"
+#include "uncertainty/repeated_readings.h"
 
 namespace dmm {
 
 struct TestPointInput {
     Selection selection;  // the registry's exact labels; resolve typed ones with resolve_selection first
     TypedValues values;
-    // Typed like the reference, in the selection's unit; blank when not given.
+    // Typed like the reference, in the selection's unit; blank when not given. U_ref may also carry a
+    // unit of the quantity ("30 µV") or be given in ppm of the reference ("8 ppm"; of the reading when
+    // the point has no reference).
     std::string reference_uncertainty;  // U_ref, the calibrator's expanded uncertainty
     std::string coverage_factor;        // k of U_ref; blank: 2
     std::string resolution;             // one digit of the meter's display
@@ -30,17 +39,23 @@ struct TestPointInput {
 struct DecisionDefaults {
     DecisionRule rule = {};
     Statement statement = Statement::binary;
-    std::optional<InTolerancePrior> prior = std::nullopt;  // for the global risks
+    std::optional<InTolerancePrior> prior = std::nullopt;       // for the global risks
+    double coverage_probability = kDefaultCoverageProbability;  // p of every point's U
 };
 
 struct TestPointEvaluation {
     double unit_factor = 1.0;  // from the typed unit to the base unit
-    double reading = 0.0;      // base unit, as the engine was given it
+    double reading = 0.0;      // base unit, as the engine was given it: the mean of several readings
     std::optional<double> reference;
     AccuracyResult result{};
     DecisionRule rule;
     Statement statement = Statement::binary;
-    bool has_uncertainty = false;  // a reference uncertainty or a resolution was given
+    // A reference uncertainty, a resolution or several readings were given.
+    bool has_uncertainty = false;
+    // Several readings (base unit): their mean, s and the Type A uncertainty of the mean.
+    std::optional<RepeatedReadings> repeated_readings;
+    // The point's budget, present exactly when it has an uncertainty.
+    std::optional<UncertaintyBudget> budget;
     // Present when the point has an uncertainty, a rule other than simple, a non-binary statement or
     // an in-tolerance probability: the engine's verdict is then not the whole answer.
     std::optional<ConformityRecord> conformity;
@@ -60,10 +75,10 @@ struct TestPointEvaluation {
     std::optional<double> percent_of_tolerance() const;
 };
 
-// Reads the texts in the order reference, reading, temperature, frequency, reference uncertainty,
-// coverage factor, resolution, decision rule, statement, then computes. InvalidValueError with the
-// sentence to show for the first text or value that is refused. `evaluation` keeps its storage between
-// calls, for runs of millions of points.
+// Reads the texts in the order readings (a list only), reference, reading, temperature, frequency,
+// reference uncertainty, coverage factor, resolution, decision rule, statement, then computes.
+// InvalidValueError with the sentence to show for the first text or value that is refused. `evaluation` keeps
+// its storage between calls, for runs of millions of points.
 void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& defaults,
                          TestPointEvaluation& evaluation);
 TestPointEvaluation evaluate_test_point(const TestPointInput& input, const DecisionDefaults& defaults = {});

@@ -4,6 +4,7 @@
 
 #include "calculator/number_text.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/reported_uncertainty.h"
 #include "planning/decimal_text.h"
 #include "records/format_writers.h"
 #include "specifications/errors.h"
@@ -25,8 +26,15 @@ constexpr std::string_view kCsvColumns[] = {
     "global_false_accept_risk", "global_false_reject_risk", "decision_rule", "reference_uncertainty",
     "coverage_factor", "resolution",
     // The point's number among the data rows of its input, as the worksheet and the table number it
-    // (line is where it starts in the file); last, so that the earlier columns keep their places.
-    "point"};
+    // (line is where it starts in the file), after the columns that came before it.
+    "point",
+    // The point's budget as reported: U to two significant digits in value_unit, its k, the degrees of
+    // freedom k was taken at (empty when infinite), and the difference rounded to U's last digit. Added
+    // at the end, so that every earlier column keeps its place.
+    "expanded_uncertainty", "uncertainty_coverage_factor", "uncertainty_degrees_of_freedom",
+    "difference_rounded"};
+// Columns after "point".
+constexpr std::size_t kCsvBudgetColumns = 4;
 // An error row fills the columns up to its message.
 constexpr std::size_t kCsvErrorColumn = 12;
 
@@ -61,7 +69,8 @@ class CsvWriter : public RowWriter {
             // An error row has its message and nothing else: the row may not have been read far enough
             // for its other cells to be its own.
             cells.empty(kCsvErrorColumn - 7).text(row.error);
-            cells.empty(std::size(kCsvColumns) - kCsvErrorColumn - 2).count(row.number).end();
+            cells.empty(std::size(kCsvColumns) - kCsvErrorColumn - 2 - kCsvBudgetColumns).count(row.number);
+            cells.empty(kCsvBudgetColumns).end();
             return;
         }
         // The engine's own texts of its values: a sign, digits and a unit, never a formula.
@@ -119,7 +128,14 @@ class CsvWriter : public RowWriter {
         for (const std::string* typed :
              {&row.point->reference_uncertainty, &row.point->coverage_factor, &row.point->resolution})
             typed_value(cells, *typed);
-        cells.count(row.number).end();
+        cells.count(row.number);
+        if (const std::optional<ReportedUncertainty> reported = reported_uncertainty(evaluation)) {
+            cells.number(reported->expanded_uncertainty).number(reported->coverage_factor);
+            cells.number(reported->degrees_of_freedom).number(reported->difference);
+        } else {
+            cells.empty(kCsvBudgetColumns);
+        }
+        cells.end();
     }
 
     void finish(const Tally&) override {}

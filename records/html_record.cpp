@@ -7,6 +7,7 @@
 #include "batch/row_outcome.h"
 #include "calculator/number_text.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/reported_uncertainty.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
@@ -38,7 +39,7 @@ td.field { white-space: pre-wrap; }
 h2 { font-size: 15px; margin: 22px 0 6px; }
 table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; }
 col.line { width: 4em; } col.value { width: 6.5em; } col.unit { width: 3.5em; } col.limits { width: 11em; }
-col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 7em; } col.tolerance { width: 6.5em; }
+col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 7em; } col.uncertainty { width: 7em; } col.tolerance { width: 6.5em; }
 th, td { padding: 4px 8px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
 th { background: #f3f4f6; font-size: 12px; font-weight: 600; border-bottom: 1px solid #8c959f; }
 th.number, td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
@@ -234,12 +235,32 @@ void global_risks_cell(std::string& page, const std::optional<ConformityRecord>&
     page += "<small class=\"muted\"> FR</small></td>";
 }
 
+// U to two significant digits in the point's unit, with its k and, when finite, the ν k was taken at
+// on a line below; a dash without a budget.
+void uncertainty_cell(std::string& page, const RecordPoint& point) {
+    const std::optional<ReportedUncertainty> reported =
+        point.evaluation ? reported_uncertainty(*point.evaluation) : std::nullopt;
+    if (!reported) {
+        element(page, "td", "—", "number");
+        return;
+    }
+    page += "<td class=\"number\">";
+    append_html_escaped(page, reported->expanded_uncertainty + " " + point.input.selection.unit);
+    page += "<br><small class=\"muted\">k = ";
+    page += reported->coverage_factor;
+    if (!reported->degrees_of_freedom.empty()) {
+        page += ", ν = ";
+        page += reported->degrees_of_freedom;
+    }
+    page += "</small></td>";
+}
+
 struct Columns {
     bool several_sources;
-    bool conformity;    // TUR and risk
+    bool conformity;    // TUR, risk and U with its k
     bool global_risks;  // with an in-tolerance probability
 
-    int count() const { return 8 + (conformity ? 2 : 0) + (global_risks ? 1 : 0); }
+    int count() const { return 8 + (conformity ? 3 : 0) + (global_risks ? 1 : 0); }
 };
 
 void point_row(std::string& page, const RecordPoint& point, const Columns& columns) {
@@ -281,6 +302,7 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
     if (columns.conformity) {
         element(page, "td", conformity ? tur_ratio_text(conformity->tur) : "—", "number");
         risk_cell(page, conformity);
+        uncertainty_cell(page, point);
     }
     if (columns.global_risks) global_risks_cell(page, conformity);
     tolerance_cell(page, point);
@@ -407,7 +429,7 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
             "\n<table width=\"100%\">\n<colgroup><col class=\"line\"><col class=\"value\"><col "
             "class=\"value\">"
             "<col class=\"unit\"><col class=\"limits\"><col class=\"limits\"><col class=\"decision\">";
-        if (columns.conformity) page += "<col class=\"tur\"><col class=\"risk\">";
+        if (columns.conformity) page += "<col class=\"tur\"><col class=\"risk\"><col class=\"uncertainty\">";
         if (columns.global_risks) page += "<col class=\"risk\">";
         page +=
             "<col class=\"tolerance\"></colgroup>\n"
@@ -421,16 +443,17 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
             bool number;
         };
         constexpr Heading kHeadings[] = {{"Point", 6, 5, 5, true},
-                                         {"Reference", 11, 9, 8, true},
-                                         {"Reading", 11, 9, 8, true},
+                                         {"Reference", 11, 9, 7, true},
+                                         {"Reading", 11, 9, 7, true},
                                          {"Unit", 6, 5, 5, false},
-                                         {"Specification limits", 20, 16, 15, false},
-                                         {"Acceptable readings", 16, 12, 11, false},
-                                         {"Decision", 18, 16, 15, false},
+                                         {"Specification limits", 20, 13, 13, false},
+                                         {"Acceptable readings", 16, 11, 10, false},
+                                         {"Decision", 18, 15, 14, false},
                                          {"TUR", 0, 6, 5, true},
                                          {"Risk", 0, 10, 9, true},
+                                         {"U (k)", 0, 7, 7, true},
                                          {"Global risks", 0, 0, 9, true},
-                                         {"% of tolerance", 12, 12, 10, false}};
+                                         {"% of tolerance", 12, 10, 9, false}};
         for (const Heading& heading : kHeadings) {
             const int percent = columns.global_risks ? heading.percent_with_global_risks
                                 : columns.conformity ? heading.percent_with_conformity
@@ -484,7 +507,9 @@ void append_rules(std::string& page, const CalibrationRecord& record, const Reco
             page +=
                 " TUR: the total permissible error over the expanded uncertainty of the measurement."
                 " Risk: the probability that the decision is wrong, false accept for an accepted reading"
-                " and false reject for a rejected one.";
+                " and false reject for a rejected one. U (k): the expanded uncertainty of the measurement"
+                " to two significant digits, its coverage factor k and the degrees of freedom ν that k"
+                " was taken at where they are finite.";
         }
         if (columns.global_risks) {
             page +=

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,17 @@ namespace {
 std::string_view status_object_name_field(Verdict verdict) {
     constexpr std::string_view kNames[] = {"PassResult", "FailResult", "WaitingResult", "WaitingResult"};
     return kNames[static_cast<int>(verdict)];
+}
+
+// The names jsonl gives a component's source and a coverage factor's basis: fixed keys for readers.
+std::string_view source_name(ComponentSource source) {
+    constexpr std::string_view kNames[] = {"reference", "resolution", "repeatability", "other"};
+    return kNames[static_cast<int>(source)];
+}
+
+std::string_view basis_name(CoverageBasis basis) {
+    constexpr std::string_view kNames[] = {"normal", "student_t", "rectangular_dominant"};
+    return kNames[static_cast<int>(basis)];
 }
 
 class JsonLinesWriter : public RowWriter {
@@ -186,6 +198,50 @@ class JsonLinesWriter : public RowWriter {
             number(text, ",\"global_false_accept_risk\":", *conformity.global_false_accept_risk);
             optional_number(text, ",\"global_false_reject_risk\":", conformity.global_false_reject_risk);
         }
+        if (evaluation.budget) write_budget(text, *evaluation.budget, evaluation.repeated_readings);
+    }
+
+    // Degrees of freedom: a number, or null for infinitely many (JSON has no infinity).
+    void degrees(OutputBuffer& text, std::string_view member, double value) {
+        optional_number(text, member, std::isfinite(value) ? std::optional(value) : std::nullopt);
+    }
+
+    // The whole budget, unrounded, in the base unit: every line, then what they combine to.
+    void write_budget(OutputBuffer& text, const UncertaintyBudget& budget,
+                      const std::optional<RepeatedReadings>& readings) {
+        if (readings) {
+            text += ",\"readings\":{\"count\":";
+            append_count(text, readings->count);
+            number(text, ",\"mean\":", readings->mean);
+            number(text, ",\"standard_deviation\":", readings->standard_deviation);
+            number(text, ",\"standard_uncertainty\":", readings->standard_uncertainty);
+            number(text, ",\"degrees_of_freedom\":", readings->degrees_of_freedom);
+            text += '}';
+        }
+        text += ",\"budget\":{\"lines\":[";
+        for (std::size_t i = 0; i < budget.lines.size(); ++i) {
+            const BudgetLine& line = budget.lines[i];
+            text += i == 0 ? "{\"source\":" : ",{\"source\":";
+            append_json_string(text, source_name(line.component.source));
+            string(text, ",\"name\":", component_name(line.component));
+            number(text, ",\"value\":", line.component.value);
+            string(text, ",\"distribution\":", distribution_name(line.component.distribution));
+            number(text, ",\"divisor\":", line.divisor);
+            number(text, ",\"sensitivity\":", line.component.sensitivity);
+            number(text, ",\"standard_uncertainty\":", line.standard_uncertainty);
+            number(text, ",\"contribution\":", line.contribution);
+            degrees(text, ",\"degrees_of_freedom\":", line.degrees_of_freedom);
+            text += '}';
+        }
+        text += ']';
+        number(text, ",\"combined_standard_uncertainty\":", budget.combined_standard_uncertainty);
+        degrees(text, ",\"effective_degrees_of_freedom\":", budget.effective_degrees_of_freedom);
+        degrees(text, ",\"degrees_of_freedom_used\":", budget.degrees_of_freedom_used);
+        string(text, ",\"basis\":", basis_name(budget.basis));
+        number(text, ",\"coverage_probability\":", budget.coverage_probability);
+        number(text, ",\"coverage_factor\":", budget.coverage_factor);
+        number(text, ",\"expanded_uncertainty\":", budget.expanded_uncertainty);
+        text += '}';
     }
 
     OutputBuffer& out_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "evaluation/conformity_texts.h"
+#include "evaluation/reported_uncertainty.h"
 #include "records/format_writers.h"
 #include "specifications/registry.h"
 #include "tabular/byte_source.h"
@@ -92,6 +93,12 @@ class TableWriter : public RowWriter {
             text += kGap;
             append_padded(text, "RISK", kRiskWidth);
             text += kGap;
+            append_padded(text, "U", kValueWidth);
+            text += kGap;
+            append_padded(text, "K", kCoverageWidth);
+            text += kGap;
+            append_padded(text, "ν", kDegreesWidth);
+            text += kGap;
         }
         text += "NOTES";
         text += '\n';
@@ -115,12 +122,15 @@ class TableWriter : public RowWriter {
             append_padded(text, row.result()->difference ? std::string_view(row.texts->difference) : "—",
                           kValueWidth);
             text += kGap;
-            if (conformity_columns_) append_decision(text, *row.evaluation);
+            if (conformity_columns_) {
+                append_decision(text, *row.evaluation);
+                append_budget(text, *row.evaluation, selection.unit);
+            }
         } else {
             std::size_t blank = 3 * (kValueWidth + kGap.size()) + kTotalWidth + kGap.size();
             if (conformity_columns_) {
-                blank += 2 * (kValueWidth + kGap.size()) + kTurWidth + kDecisionWidth + kRiskWidth +
-                         3 * kGap.size();
+                blank += 3 * (kValueWidth + kGap.size()) + kTurWidth + kDecisionWidth + kRiskWidth +
+                         kCoverageWidth + kDegreesWidth + 5 * kGap.size();
             }
             append_padded(text, {}, blank);
         }
@@ -152,6 +162,8 @@ class TableWriter : public RowWriter {
     static constexpr std::size_t kTurWidth = 8;        // "123.4:1"
     static constexpr std::size_t kDecisionWidth = 16;  // "CONDITIONAL PASS"
     static constexpr std::size_t kRiskWidth = 10;      // "< 0.0001 %"
+    static constexpr std::size_t kCoverageWidth = 5;   // "13.97"
+    static constexpr std::size_t kDegreesWidth = 4;    // "1024"
     static constexpr std::string_view kGap = "  ";
 
     // The references the rule accepts beside the specification's (reading ± tolerance): the two differ
@@ -184,6 +196,27 @@ class TableWriter : public RowWriter {
         text += kGap;
     }
 
+    // U to two significant digits in the row's unit, its k, and the ν k was taken at when finite; a
+    // dash for what the row does not have.
+    void append_budget(OutputBuffer& text, const TestPointEvaluation& evaluation, std::string_view unit) {
+        const std::optional<ReportedUncertainty> reported = reported_uncertainty(evaluation);
+        if (reported) {
+            budget_text_ = reported->expanded_uncertainty;
+            budget_text_ += ' ';
+            budget_text_ += unit;
+        }
+        append_padded(text, reported ? std::string_view(budget_text_) : "—", kValueWidth);
+        text += kGap;
+        append_padded(text, reported ? std::string_view(reported->coverage_factor) : "—", kCoverageWidth);
+        text += kGap;
+        append_padded(text,
+                      reported && !reported->degrees_of_freedom.empty()
+                          ? std::string_view(reported->degrees_of_freedom)
+                          : "—",
+                      kDegreesWidth);
+        text += kGap;
+    }
+
     void append_line_start(OutputBuffer& text, std::string_view line, std::string_view instrument,
                            std::string_view function, std::string_view range,
                            std::string_view verdict) const {
@@ -204,6 +237,7 @@ class TableWriter : public RowWriter {
     const DecisionDefaults decisions_;
     bool header_written_ = false;
     bool conformity_columns_ = false;
+    std::string budget_text_;
     std::size_t instrument_width_ = display_width("INSTRUMENT");
     std::size_t function_width_ = display_width("FUNCTION");
     std::size_t range_width_ = display_width("RANGE");

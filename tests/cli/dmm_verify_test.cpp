@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -307,7 +310,11 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "reference_uncertainty",
                                                  "coverage_factor",
                                                  "resolution",
-                                                 "point"}));
+                                                 "point",
+                                                 "expanded_uncertainty",
+                                                 "uncertainty_coverage_factor",
+                                                 "uncertainty_degrees_of_freedom",
+                                                 "difference_rounded"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv",
                                                  "2",
                                                  "KV7140",
@@ -342,7 +349,11 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "",
                                                  "",
                                                  "",
-                                                 "1"}));
+                                                 "1",
+                                                 "",
+                                                 "",
+                                                 "",
+                                                 ""}));
     EXPECT_EQ(rows[2][6], "CALCULATED");
     EXPECT_EQ(rows[2][10], "Not applicable (no reference)");
     EXPECT_EQ(rows[3][11],
@@ -574,6 +585,100 @@ TEST(DmmVerify, RefusesAnUncertaintyBeyondTheDoublesAsARowError) {
     EXPECT_EQ(rows[2][column("decision")], "PASS");
 }
 
+QJsonObject json_object(const std::string& line) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+    return document.object();
+}
+
+// Several readings of one point in the reading cell, with a typed U_ref: jsonl carries every line of
+// the budget and what it combines to, unrounded; csv the reported U, k and ν. The separator is no
+// delimiter, so the same row reads alike from a semicolon file with decimal commas.
+TEST(DmmVerify, RepeatedReadingsBringTheirBudgetIntoTheRecords) {
+    const std::string comma =
+        "instrument,function,range,reference,reading,reference_uncertainty\n"
+        "KV7140,DC Voltage,4 V,1.50028,1.50010 | 1.50030 | 1.50020,40 µV\n";
+    const std::string semicolon =
+        "instrument;function;range;reference;reading;reference_uncertainty\n"
+        "KV7140;DC Voltage;4 V;1,50028;1,50010 | 1,50030 | 1,50020;40 µV\n";
+    std::vector<std::string> lines;
+    for (const std::string& input : {comma, semicolon}) {
+        const ToolRun run = run_tool({"--format", "jsonl", "-"}, input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        lines.push_back(lines_of(run.out).at(0));
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    const QJsonObject row = json_object(lines[0]);
+    const QJsonObject readings = row["readings"].toObject();
+    EXPECT_EQ(readings["count"].toInt(), 3);
+    EXPECT_NEAR(readings["mean"].toDouble(), 1.5002, 1e-15);
+    EXPECT_NEAR(readings["standard_deviation"].toDouble(), 100e-6, 1e-12);
+    EXPECT_EQ(readings["degrees_of_freedom"].toDouble(), 2.0);
+    const QJsonObject budget = row["budget"].toObject();
+    const QJsonArray budget_lines = budget["lines"].toArray();
+    ASSERT_EQ(budget_lines.size(), 2);
+    const QJsonObject reference = budget_lines[0].toObject();
+    EXPECT_EQ(reference["source"].toString(), "reference");
+    EXPECT_EQ(reference["name"].toString(), "Reference");
+    EXPECT_EQ(reference["distribution"].toString(), "normal");
+    EXPECT_NEAR(reference["value"].toDouble(), 40e-6, 1e-18);
+    EXPECT_EQ(reference["divisor"].toDouble(), 2.0);
+    EXPECT_EQ(reference["sensitivity"].toDouble(), 1.0);
+    EXPECT_NEAR(reference["standard_uncertainty"].toDouble(), 20e-6, 1e-18);
+    EXPECT_TRUE(reference["degrees_of_freedom"].isNull());  // infinite
+    const QJsonObject repeatability = budget_lines[1].toObject();
+    EXPECT_EQ(repeatability["source"].toString(), "repeatability");
+    EXPECT_EQ(repeatability["degrees_of_freedom"].toDouble(), 2.0);
+    EXPECT_NEAR(budget["combined_standard_uncertainty"].toDouble(), 61.101e-6, 1e-9);
+    EXPECT_NEAR(budget["effective_degrees_of_freedom"].toDouble(), 2.5088, 1e-4);
+    EXPECT_EQ(budget["degrees_of_freedom_used"].toDouble(), 2.0);
+    EXPECT_EQ(budget["basis"].toString(), "student_t");
+    EXPECT_NEAR(budget["coverage_probability"].toDouble(), 0.9545, 1e-6);
+    const double k = budget["coverage_factor"].toDouble();
+    EXPECT_NEAR(k, 4.53, 0.005);
+    EXPECT_EQ(budget["expanded_uncertainty"].toDouble(), row["expanded_uncertainty"].toDouble());
+    EXPECT_EQ(budget["expanded_uncertainty"].toDouble(),
+              k * budget["combined_standard_uncertainty"].toDouble());
+
+    // csv: U = 276.8 µV to two digits, k, ν used, and the difference 1.5002 − 1.50028 at U's place.
+    const auto rows = csv_rows(run_tool({"--format", "csv", "-"}, comma).out);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto cell = [&](std::string_view name) {
+        return rows[1][static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                                rows[0].begin())];
+    };
+    EXPECT_EQ(cell("expanded_uncertainty"), "0.00028");
+    EXPECT_EQ(cell("uncertainty_coverage_factor"), "4.53");
+    EXPECT_EQ(cell("uncertainty_degrees_of_freedom"), "2");
+    EXPECT_EQ(cell("difference_rounded"), "-0.00008");
+    EXPECT_EQ(cell("reading"), "1.50010 | 1.50030 | 1.50020");  // as typed, not a number
+
+    // The table and the html record show the same rounded U with its k and ν.
+    const std::vector<std::string> table = lines_of(run_tool({"-"}, comma).out);
+    ASSERT_GE(table.size(), 2u);
+    EXPECT_TRUE(contains(table[0], "  U  ") && contains(table[0], "  K  ") && contains(table[0], "ν"))
+        << table[0];
+    EXPECT_TRUE(contains(table[1], "  0.00028 V  ") && contains(table[1], "  4.53  ") &&
+                contains(table[1], "  2  "))
+        << table[1];
+    const std::string html = run_tool({"--format", "html", "-"}, comma).out;
+    EXPECT_TRUE(contains(html, ">U (k)</th>")) << html;
+    EXPECT_TRUE(contains(html, "0.00028 V<br><small class=\"muted\">k = 4.53, ν = 2</small>")) << html;
+
+    // A list with an empty place is a row error naming it, as other bad cells are.
+    const ToolRun bad =
+        run_tool({"--format", "csv", "-"},
+                 "instrument,function,range,reference,reading\nKV7140,DC Voltage,4 V,1.5,1.5||1.6\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(contains(bad.out, "The KV7140 reading 2 field is empty.")) << bad.out;
+
+    // At 99 % the same budget takes t at ν = 2 for 99 % (9.92).
+    const QJsonObject at_99 = json_object(
+        lines_of(run_tool({"--format", "jsonl", "--coverage-probability", "99", "-"}, comma).out).at(0));
+    EXPECT_NEAR(at_99["budget"].toObject()["coverage_factor"].toDouble(), 9.925, 0.001);
+}
+
 // The value one step of the last printed digit beyond a printed limit: "39.681" and -1 give "39.680".
 std::string next_displayed_value(const std::string& limit, int step) {
     const std::size_t point = limit.find('.');
@@ -659,7 +764,7 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(table.back(), "Summary: 7 rows, 1 PASS, 0 FAIL, 1 CALCULATED, 5 ERROR");
 
     // In csv the message stands in the error column, with every row as wide as the header and the
-    // columns after it empty but the last, the point's number.
+    // columns after it empty but the point's number (the budget's four columns follow it, empty).
     const auto rows = csv_rows(run_tool({"--format", "csv", "row_errors.csv"}).out);
     ASSERT_EQ(rows.size(), 8u);
     for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
@@ -667,9 +772,14 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(rows[2][6], "ERROR");
     EXPECT_EQ(rows[2][12],
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
-    for (std::size_t i = 13; i + 1 < rows[2].size(); ++i) EXPECT_EQ(rows[2][i], "") << rows[0][i];
-    EXPECT_EQ(rows[0].back(), "point");
-    EXPECT_EQ(rows[2].back(), "2");
+    const std::size_t point = rows[0].size() - 5;
+    for (std::size_t i = 13; i < rows[2].size(); ++i) {
+        if (i != point) {
+            EXPECT_EQ(rows[2][i], "") << rows[0][i];
+        }
+    }
+    EXPECT_EQ(rows[0][point], "point");
+    EXPECT_EQ(rows[2][point], "2");
 }
 
 TEST(DmmVerify, FillsInUnitAndTemperatureWhenTheirColumnsAreMissing) {

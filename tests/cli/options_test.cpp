@@ -57,6 +57,34 @@ TEST(Options, ReadsTheRecordAndDecisionOptions) {
     EXPECT_EQ(plain.record.decisions.statement, Statement::binary);
     EXPECT_FALSE(plain.record.decisions.prior.has_value());
     EXPECT_EQ(parse_options({"--delimiter", "tab"}).record.delimiter, '\t');
+    EXPECT_EQ(plain.record.decisions.coverage_probability, kDefaultCoverageProbability);
+}
+
+// The coverage probability as a percentage or a fraction: above 1, or with a percent sign, it is a
+// percentage. Neither 0, 1, 100 nor anything beyond is a probability to state U at.
+TEST(Options, ReadsTheCoverageProbabilityAsAPercentageOrAFraction) {
+    for (const auto& [text, probability] : std::vector<std::pair<std::string, double>>{{"95.45", 0.9545},
+                                                                                       {"0.9545", 0.9545},
+                                                                                       {"99 %", 0.99},
+                                                                                       {"99%", 0.99},
+                                                                                       {"0.5", 0.5},
+                                                                                       {"0,99", 0.99},
+                                                                                       {"0.5%", 0.005}}) {
+        EXPECT_DOUBLE_EQ(
+            parse_options({"--coverage-probability", text, "a.csv"}).record.decisions.coverage_probability,
+            probability)
+            << text;
+    }
+    for (const std::string text : {"0", "1", "100", "1 %", "-5", "150"}) {
+        try {
+            parse_options({"--coverage-probability", text});
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the option --coverage-probability needs a probability between 0 and 100 %, not '" +
+                          text + "'");
+        }
+    }
 }
 
 TEST(Options, ReadsAPlanRequest) {

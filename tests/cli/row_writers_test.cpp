@@ -260,7 +260,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
         EXPECT_EQ(batch.out.starts_with("\xEF\xBB\xBF"), test.byte_order_mark);
         const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, test.delimiter);
         ASSERT_EQ(rows.size(), 7u);
-        ASSERT_EQ(rows[0].size(), 35u);
+        ASSERT_EQ(rows[0].size(), 39u);
         EXPECT_EQ(rows[0][0], "file");
         EXPECT_EQ(rows[0][12], "error");
         EXPECT_EQ(rows[0][27], "risk");
@@ -275,7 +275,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             return parse_number(text, name);
         };
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].size(), 35u);
+            EXPECT_EQ(rows[i].size(), 39u);
             EXPECT_EQ(rows[i][0], path);
         }
 
@@ -327,6 +327,28 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
                 100 * std::abs(row["difference"].toDouble()) / row["total_error"].toDouble();
             EXPECT_EQ(number(i, "percent_of_tolerance"), percent);
         }
+        // The budget as reported, in the row's unit: U = 2·(U_ref/2) to two significant digits, k, and
+        // the difference (reading − reference) rounded to U's last digit; empty without a budget.
+        struct Reported {
+            std::string_view uncertainty, coverage_factor, difference;
+        };
+        const Reported kReported[] = {{"0.000040", "2.00", "-0.000280"},  // 40 µV; −280 µV
+                                      {"0.000040", "2.00", "-0.000280"},
+                                      {"0.050", "2.00", "0.030"},  // 0.05 mV; 100.05 − 100.02
+                                      {"", "", ""}};               // rss without an uncertainty
+        for (std::size_t i = 1; i <= 4; ++i) {
+            const Reported& expected = kReported[i - 1];
+            for (const auto& [name, text] :
+                 {std::pair{"expanded_uncertainty", expected.uncertainty},
+                  std::pair{"uncertainty_coverage_factor", expected.coverage_factor},
+                  std::pair{"difference_rounded", expected.difference}}) {
+                std::string written = rows[i][column(name)];
+                if (test.decimal_comma) std::replace(written.begin(), written.end(), ',', '.');
+                if (!text.empty()) number(i, name);  // the decimal mark asked for
+                EXPECT_EQ(written, text) << i << " " << name;
+            }
+            EXPECT_EQ(rows[i][column("uncertainty_degrees_of_freedom")], "") << i;  // ν infinite
+        }
         // The typed values as the numbers they are, with the decimal mark asked for.
         const std::string mark = test.decimal_comma ? "," : ".";
         EXPECT_EQ(rows[3][column("reference")], "100" + mark + "02");
@@ -357,7 +379,7 @@ TEST(Csv, KeepsTheDefaultOutputOfThePlainColumns) {
     EXPECT_EQ(line.substr(line.find("/points.csv,") + 1),
               "points.csv,2,KV7140,DC Voltage,4 V,V,PASS,1.499695000 V,1.500305000 V,± 305.000000 µV,"
               "-200.000000 µV,,,1.5002,1.5,23,,1.499695,1.500305,0.000305,-0.00019999999999997797,"
-              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1")
+              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1,,,,")
         << batch.out;
 }
 
@@ -825,10 +847,11 @@ TEST(Records, NumberThePointsAsTheWorksheetDoes) {
         csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv}).out, ',');
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][1], "line");
-    EXPECT_EQ(rows[0].back(), "point");
+    const std::size_t point_column = rows[0].size() - 5;  // before the budget's four columns
+    EXPECT_EQ(rows[0][point_column], "point");
     for (int point = 1; point <= 3; ++point) {
         EXPECT_EQ(rows[point][1], std::to_string(lines[point - 1]));
-        EXPECT_EQ(rows[point].back(), std::to_string(point));
+        EXPECT_EQ(rows[point][point_column], std::to_string(point));
         EXPECT_EQ(rows[point].size(), rows[0].size());
     }
 
