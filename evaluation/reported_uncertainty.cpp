@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "planning/decimal_text.h"
 #include "text/text_format.h"
@@ -12,14 +13,22 @@ namespace {
 // Digit positions beyond which a fixed-point text would be unreadably long; compact_text takes over.
 constexpr int kLongestFixedPlace = 30;
 
-Decimal round_to_place(Decimal value, int place) {
-    if (value.digits == "0") return value;
+// Rounds in place: returning the value by copy let GCC 12 see a string copy it wrongly warns about.
+void round_to_place(Decimal& value, int place) {
+    if (value.digits == "0") return;
     const long kept = static_cast<long>(value.digits.size()) + value.exponent - place;
-    if (kept >= static_cast<long>(value.digits.size())) return value;
-    if (kept >= 1) return round_to_significant(value, static_cast<std::size_t>(kept));
+    if (kept >= static_cast<long>(value.digits.size())) return;
+    if (kept >= 1) {
+        value = round_to_significant(std::move(value), static_cast<std::size_t>(kept));
+        return;
+    }
     // Every digit lies below the place: the value rounds to one unit of it or to zero.
-    if (kept == 0 && value.digits.front() >= '5') return Decimal{value.negative, "1", place};
-    return Decimal{};
+    if (kept == 0 && value.digits.front() >= '5') {
+        value.digits = "1";
+        value.exponent = place;
+        return;
+    }
+    value = Decimal{};
 }
 
 std::string fixed_decimal_text(const Decimal& value, int place) {
@@ -39,7 +48,8 @@ std::string fixed_decimal_text(const Decimal& value, int place) {
 }  // namespace
 
 std::string text_at_decimal_place(double base_value, double unit_factor, int place) {
-    Decimal rounded = round_to_place(decimal_in_unit(base_value, unit_factor), place);
+    Decimal rounded = decimal_in_unit(base_value, unit_factor);
+    round_to_place(rounded, place);
     if (rounded.digits == "0") rounded.negative = false;
     return fixed_decimal_text(rounded, place);
 }
