@@ -37,18 +37,18 @@ th.field, td.field { border: none; background: none; padding: 1px 18px 1px 0; fo
 th.field { font-weight: 600; color: #57606a; white-space: nowrap; }
 td.field { white-space: pre-wrap; }
 h2 { font-size: 15px; margin: 22px 0 6px; }
-table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; }
-col.line { width: 4em; } col.value { width: 6.5em; } col.unit { width: 3.5em; } col.limits { width: 11em; }
-col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 7em; } col.uncertainty { width: 7em; } col.tolerance { width: 6.5em; }
-th, td { padding: 4px 8px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
-th { background: #f3f4f6; font-size: 12px; font-weight: 600; border-bottom: 1px solid #8c959f; }
+table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; font-size: 12px; }
+col.line { width: 4em; } col.value { width: 6em; } col.unit { width: 3.5em; } col.limits { width: 10.5em; }
+col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 6.5em; } col.uncertainty { width: 7em; } col.tolerance { width: 6.5em; }
+th, td { padding: 4px 6px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
+th { background: #f3f4f6; font-size: 11px; font-weight: 600; border-bottom: 1px solid #8c959f; }
 th.number, td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.limits { font-variant-numeric: tabular-nums; overflow-wrap: normal; }
 tr.noted td { border-bottom: none; }
 tr.notes td { padding-top: 0; }
 td.notes { font-size: 12px; color: #424a53; white-space: pre-wrap; overflow-wrap: anywhere; }
 td { overflow-wrap: anywhere; }
-.verdict { display: inline-block; padding: 1px 8px; border-radius: 9px; font-size: 12px; font-weight: 700;
+.verdict { display: inline-block; padding: 1px 8px; border-radius: 9px; font-size: 11px; font-weight: 700;
            white-space: nowrap; }
 .pass { background: #dafbe1; color: #116329; }
 .fail { background: #ffebe9; color: #a40e26; }
@@ -446,12 +446,12 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
                                          {"Reference", 11, 9, 7, true},
                                          {"Reading", 11, 9, 7, true},
                                          {"Unit", 6, 5, 5, false},
-                                         {"Specification limits", 20, 13, 13, false},
-                                         {"Acceptable readings", 16, 11, 10, false},
+                                         {"Specification limits", 20, 12, 13, false},
+                                         {"Acceptable readings", 16, 10, 9, false},
                                          {"Decision", 18, 15, 14, false},
                                          {"TUR", 0, 6, 5, true},
                                          {"Risk", 0, 10, 9, true},
-                                         {"U (k)", 0, 7, 7, true},
+                                         {"U (k)", 0, 9, 8, true},
                                          {"Global risks", 0, 0, 9, true},
                                          {"% of tolerance", 12, 10, 9, false}};
         for (const Heading& heading : kHeadings) {
