@@ -7,6 +7,7 @@
 #include "batch/row_outcome.h"
 #include "calculator/number_text.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/reading_list.h"
 #include "evaluation/reported_uncertainty.h"
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
@@ -125,6 +126,26 @@ void element(std::string& page, std::string_view tag, std::string_view text,
     page += "</";
     page += tag;
     page += '>';
+}
+
+// The reading cell. Several readings of one point go one a line, each after its separator: a number
+// cell keeps its text on one line, and the list ran into the next column.
+void reading_cell(std::string& page, std::string_view text) {
+    if (!lists_readings(text)) {
+        element(page, "td", text, "number");
+        return;
+    }
+    page += "<td class=\"number\">";
+    if (formula_in_a_spreadsheet(text)) page += "\xE2\x81\xA0";
+    for (std::size_t start = 0;;) {
+        const std::size_t separator = text.find(kReadingSeparator, start);
+        append_html_escaped(page, text.substr(start, separator - start));
+        if (separator == std::string_view::npos) break;
+        page += kReadingSeparator;
+        page += "<br>";
+        start = separator + 1;
+    }
+    page += "</td>";
 }
 
 // The readings that pass, at the display's resolution and rounded inward so that each printed limit
@@ -288,7 +309,7 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
     }
     page += "</td>";
     element(page, "td", has_reference ? std::string_view(point.input.values.reference) : "—", "number");
-    element(page, "td", point.input.values.reading, "number");
+    reading_cell(page, point.input.values.reading);
     element(page, "td", point.input.selection.unit);
     limits_cell(page, point);
     element(page, "td", limits, "limits");

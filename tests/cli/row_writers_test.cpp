@@ -982,6 +982,19 @@ TEST(HtmlRecord, NoTextBecomesAFormulaInASpreadsheet) {
     EXPECT_TRUE(contains(page, "\">-1.5</td>"));
 }
 
+// Several readings of one point go one a line, each escaped; kept on one line they ran into the next
+// column.
+TEST(HtmlRecord, PutsSeveralReadingsOneALine) {
+    const std::string page = run_text(
+                                 "instrument,function,range,unit,reference,reading,reference_uncertainty\n"
+                                 "KV7140,DC Voltage,4 V,V,1.5,1.50010 | 1.50030|1.50020,0.00004\n"
+                                 "KV7140,DC Voltage,4 V,V,1.5,<b>|&,0.00004\n",
+                                 RecordSettings{.format = OutputFormat::html})
+                                 .out;
+    EXPECT_TRUE(contains(page, "\">1.50010 |<br> 1.50030|<br>1.50020</td>")) << page;
+    EXPECT_TRUE(contains(page, "\">&lt;b&gt;|<br>&amp;</td>")) << page;
+}
+
 TEST(HtmlRecord, EscapesBytesThatAreNotTextAndWritesNothingWithoutInput) {
     std::string escaped;
     append_html_escaped(escaped, "a\x01\x1b[31m\xff\xc2\x85 µΩ\tb\n<&>\"'");
