@@ -10,6 +10,7 @@
 #include "calculator/unit_conversion.h"
 #include "calculator/verification.h"
 #include "planning/decimal_text.h"
+#include "planning/display_resolution.h"
 #include "planning/plan_frequency.h"
 #include "planning/printed_limits.h"
 #include "text/text_format.h"
@@ -130,18 +131,21 @@ struct PlanLayout {
 };
 
 PlanPoint make_point(const RangeContext& context, double percent, std::optional<double> frequency_hz) {
-    PlanPoint point{.function = context.function,
-                    .range = context.range,
-                    .unit = context.unit,
-                    .percent = percent,
-                    .reference = {},
-                    .reference_value = 0.0,
-                    .frequency = frequency_hz ? number_text(*frequency_hz) : std::string(),
-                    .frequency_hz = frequency_hz,
-                    .limits = std::nullopt,
-                    .reading_minimum = {},
-                    .reading_maximum = {},
-                    .warnings = {}};
+    PlanPoint point{
+        .function = context.function,
+        .range = context.range,
+        .unit = context.unit,
+        .percent = percent,
+        .reference = {},
+        .reference_value = 0.0,
+        .frequency = frequency_hz ? number_text(*frequency_hz) : std::string(),
+        .frequency_hz = frequency_hz,
+        .resolution = fixed_text(1, display_decimals(context.profile.general.display_digits,
+                                                     *context.record.range_value, context.unit_factor)),
+        .limits = std::nullopt,
+        .reading_minimum = {},
+        .reading_maximum = {},
+        .warnings = {}};
     // Percent of full scale, in decimals: 10 % of 400 mV is 40 mV exactly, not a product of doubles.
     Decimal reference = shift(multiply(decimal_in_unit(*context.record.range_value, context.unit_factor),
                                        shortest_decimal(std::abs(percent))),

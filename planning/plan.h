@@ -35,6 +35,9 @@ struct PlanPoint {
     double reference_value;  // in the base unit, as the reference text converts
     std::string frequency;   // in Hz; empty where the function takes none
     std::optional<double> frequency_hz;
+    // One digit of the display on the range, in unit ("0.00001"): the resolution a budget takes for
+    // the meter unless the technician types another.
+    std::string resolution;
     std::optional<ReadingLimits> limits;  // exact, in the base unit; none when no reading passes
     // The limits in unit at the display's resolution, rounded inward; empty when no displayed value
     // passes.

@@ -172,12 +172,14 @@ TEST(TestPlan, DefaultsCoverEveryFunctionWithARangeValue) {
     EXPECT_EQ(two_volts.frequency, "");
     EXPECT_EQ(two_volts.reading_minimum, "1.99963");
     EXPECT_EQ(two_volts.reading_maximum, "2.00038");
+    EXPECT_EQ(two_volts.resolution, "0.00001");  // one digit of x.xxxxx V
     EXPECT_TRUE(two_volts.warnings.empty());
 
     const PlanPoint& millivolts = point_at(plan, "DC Voltage", "400 mV", "40");
     EXPECT_EQ(millivolts.unit, "mV");
     EXPECT_EQ(millivolts.reference_value, 0.04);
     EXPECT_EQ(millivolts.reading_minimum, "39.987");
+    EXPECT_EQ(millivolts.resolution, "0.001");
 
     EXPECT_EQ(point_at(plan, "AC Voltage", "4 V", "2").frequency, "1000");
     EXPECT_EQ(point_at(plan, "AC Current", "10 A", "5").frequency, "200");
@@ -197,6 +199,7 @@ TEST(TestPlan, NegativePointsOnSignedFunctionsOnly) {
     EXPECT_EQ(negative.reference_value, -1.0);
     EXPECT_EQ(negative.reading_minimum, "-1.000100");
     EXPECT_EQ(negative.reading_maximum, "-0.999901");
+    EXPECT_EQ(negative.resolution, "0.000001");  // 6½ digits: x.xxxxxx V
 }
 
 TEST(TestPlan, FrequenciesOutsideTheRangesBandsAreSkippedWithANote) {
