@@ -27,4 +27,10 @@ int display_decimals(std::string_view display_digits, double range_value, double
     return std::max(0, display_digit_positions(display_digits) - integer_digit_count(full_scale));
 }
 
+std::string display_digit_text(std::string_view display_digits, const RangeSpecification& range,
+                               double unit_factor) {
+    if (!range.range_value) return {};
+    return fixed_text(1, display_decimals(display_digits, *range.range_value, unit_factor));
+}
+
 }  // namespace dmm

@@ -5,6 +5,7 @@
 // and on a range the positions left of the point are those of full scale. A 5¾-digit display shows
 // the 4 V range as x.xxxxx V and the 400 mV range as xxx.xxx mV.
 
+#include <string>
 #include <string_view>
 
 #include "specifications/model.h"
@@ -18,5 +19,10 @@ int display_digit_positions(std::string_view display_digits);
 // Decimals the display shows on a range when its values are read in a unit with this factor. Never
 // fewer than zero.
 int display_decimals(std::string_view display_digits, double range_value, double unit_factor);
+
+// One digit of the display on the range read in that unit, as text: "0.00001" for a 5¾-digit display's
+// 4 V range in V. Empty for a range without a range value, which the resolution is taken from.
+std::string display_digit_text(std::string_view display_digits, const RangeSpecification& range,
+                               double unit_factor);
 
 }  // namespace dmm

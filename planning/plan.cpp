@@ -131,21 +131,20 @@ struct PlanLayout {
 };
 
 PlanPoint make_point(const RangeContext& context, double percent, std::optional<double> frequency_hz) {
-    PlanPoint point{
-        .function = context.function,
-        .range = context.range,
-        .unit = context.unit,
-        .percent = percent,
-        .reference = {},
-        .reference_value = 0.0,
-        .frequency = frequency_hz ? number_text(*frequency_hz) : std::string(),
-        .frequency_hz = frequency_hz,
-        .resolution = fixed_text(1, display_decimals(context.profile.general.display_digits,
-                                                     *context.record.range_value, context.unit_factor)),
-        .limits = std::nullopt,
-        .reading_minimum = {},
-        .reading_maximum = {},
-        .warnings = {}};
+    PlanPoint point{.function = context.function,
+                    .range = context.range,
+                    .unit = context.unit,
+                    .percent = percent,
+                    .reference = {},
+                    .reference_value = 0.0,
+                    .frequency = frequency_hz ? number_text(*frequency_hz) : std::string(),
+                    .frequency_hz = frequency_hz,
+                    .resolution = display_digit_text(context.profile.general.display_digits, context.record,
+                                                     context.unit_factor),
+                    .limits = std::nullopt,
+                    .reading_minimum = {},
+                    .reading_maximum = {},
+                    .warnings = {}};
     // Percent of full scale, in decimals: 10 % of 400 mV is 40 mV exactly, not a product of doubles.
     Decimal reference = shift(multiply(decimal_in_unit(*context.record.range_value, context.unit_factor),
                                        shortest_decimal(std::abs(percent))),

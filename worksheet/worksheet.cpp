@@ -68,6 +68,7 @@ std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan) {
         row.range = point.range;
         row.unit = point.unit;
         row.reference = point.reference;
+        row.resolution = point.resolution;
         row.frequency = point.frequency;
     }
     return rows;

@@ -40,6 +40,7 @@ struct WorksheetRow {
     std::string reference = {};
     std::string reference_uncertainty = {};  // U of the reference; blank: none
     std::string coverage_factor = {};        // k of U; blank: 2
+    std::string resolution = {};             // one digit of the meter's display; blank: none
     std::string frequency = {};              // Hz, AC functions
     bool crest_factor = false;
     std::string reading = {};  // blank: not measured yet

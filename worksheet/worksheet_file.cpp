@@ -150,13 +150,14 @@ struct RowCell {
     Column column;
     std::string WorksheetRow::*text;
 };
-constexpr std::array<RowCell, 8> kRowCells = {{
+constexpr std::array<RowCell, 9> kRowCells = {{
     {Column::function, &WorksheetRow::function},
     {Column::range, &WorksheetRow::range},
     {Column::unit, &WorksheetRow::unit},
     {Column::reference, &WorksheetRow::reference},
     {Column::reference_uncertainty, &WorksheetRow::reference_uncertainty},
     {Column::coverage_factor, &WorksheetRow::coverage_factor},
+    {Column::resolution, &WorksheetRow::resolution},
     {Column::frequency, &WorksheetRow::frequency},
     {Column::reading, &WorksheetRow::reading},
 }};
@@ -286,8 +287,6 @@ Worksheet read_file(std::string_view bytes) {
         for (SharedField& field : shared) {
             if (present(field.column)) take_shared(field, worksheet.header, cell(field.column), at_line);
         }
-        if (!trim_blanks(cell(Column::resolution)).empty())
-            throw InputError(at_line + "a worksheet row has no resolution; leave the resolution cell empty");
         WorksheetRow& row = worksheet.rows.emplace_back();
         try {
             if (read_yes_no(cell(Column::accuracy_only), column_name(Column::accuracy_only)))
@@ -304,6 +303,7 @@ Worksheet read_file(std::string_view bytes) {
         row.reference = cell(Column::reference);
         row.reference_uncertainty = cell(Column::reference_uncertainty);
         row.coverage_factor = cell(Column::coverage_factor);
+        row.resolution = cell(Column::resolution);
         row.frequency = cell(Column::frequency);
         row.reading = cell(Column::reading);
     }
@@ -318,10 +318,10 @@ const std::vector<Column>& worksheet_file_columns() {
         Column::instrument,      Column::function,
         Column::range,           Column::unit,
         Column::reference,       Column::reference_uncertainty,
-        Column::coverage_factor, Column::frequency,
-        Column::crest_factor,    Column::reading,
-        Column::temperature,     Column::decision_rule,
-        Column::statement,
+        Column::coverage_factor, Column::resolution,
+        Column::frequency,       Column::crest_factor,
+        Column::reading,         Column::temperature,
+        Column::decision_rule,   Column::statement,
     };
     return columns;
 }
@@ -343,6 +343,7 @@ std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header
             row.reference,
             row.reference_uncertainty,
             row.coverage_factor,
+            row.resolution,
             row.frequency,
             row.crest_factor ? "yes" : "no",
             row.reading,

@@ -28,7 +28,8 @@
 //   without surrounding blanks, the instrument in any ASCII case), for otherwise dmm-verify would read
 //   the file differently from the worksheet;
 // - reading_minimum and reading_maximum, which a plan prints, are ignored (they are recomputed); a row
-//   with a resolution or a yes in accuracy_only is refused, since a worksheet row has neither;
+//   with a yes in accuracy_only is refused, since a worksheet row is always verified against its
+//   reference;
 // - empty rows are skipped; texts must be UTF-8, each at most kMaxWorksheetTextBytes long, and there
 //   may be at most kMaxWorksheetRows rows;
 // - an instrument that names a registered one in another letter case or with blanks around it is read

@@ -170,9 +170,9 @@ TEST(WorksheetPoint, TakesOnlyWhatTheFormReads) {
         WorksheetRow expected;
     };
     const Case cases[] = {
-        {false, {true, true}, {"AC Voltage", "4 V", "V", "1.5", "", "", "50", true, "1.5001"}},
-        {true, {true, true}, {"AC Voltage", "4 V", "V", "", "", "", "50", true, "1.5001"}},
-        {false, {false, false}, {"AC Voltage", "4 V", "V", "1.5", "", "", "", false, "1.5001"}},
+        {false, {true, true}, {"AC Voltage", "4 V", "V", "1.5", "", "", "0.00001", "50", true, "1.5001"}},
+        {true, {true, true}, {"AC Voltage", "4 V", "V", "", "", "", "0.00001", "50", true, "1.5001"}},
+        {false, {false, false}, {"AC Voltage", "4 V", "V", "1.5", "", "", "0.00001", "", false, "1.5001"}},
     };
     for (const Case& test : cases) {
         TypedValues values = typed;

@@ -46,7 +46,7 @@ std::string plan_file_text(const TestPlan& plan, char delimiter, bool decimal_co
         return text;
     };
     std::string text =
-        "instrument,function,range,unit,reference,reading,temperature,frequency,"
+        "instrument,function,range,unit,reference,resolution,reading,temperature,frequency,"
         "reading_minimum,reading_maximum\n";
     for (char& c : text) c = c == ',' ? delimiter : c;
     for (const PlanPoint& point : plan.points) {
@@ -55,6 +55,7 @@ std::string plan_file_text(const TestPlan& plan, char delimiter, bool decimal_co
                                                  point.range,
                                                  point.unit,
                                                  number(point.reference),
+                                                 number(point.resolution),
                                                  "",
                                                  number(plan.temperature),
                                                  number(point.frequency),
@@ -75,6 +76,7 @@ TEST(WorksheetFile, WritesTheHeaderAsCommentsAndRepeatsItsSharedFieldsInEveryRow
     worksheet.header.calibrator.clear();
     worksheet.rows[0].reference_uncertainty = "0.00002";
     worksheet.rows[0].coverage_factor = "2";
+    worksheet.rows[0].resolution = "0.00001";
     EXPECT_EQ(worksheet_file_text(worksheet),
               "# dmm-worksheet: 1\n"
               "# instrument: KV7140\n"
@@ -87,9 +89,9 @@ TEST(WorksheetFile, WritesTheHeaderAsCommentsAndRepeatsItsSharedFieldsInEveryRow
               "# decision_rule: guard:1.5\n"
               "# statement: non-binary\n"
               "# in_tolerance_probability: 0.95\n"
-              "instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,frequency,"
-              "crest_factor,reading,temperature,decision_rule,statement\n"
-              "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,,no,0.39995,23.4,guard:1.5,non-binary\n");
+              "instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,resolution,"
+              "frequency,crest_factor,reading,temperature,decision_rule,statement\n"
+              "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,0.00001,,no,0.39995,23.4,guard:1.5,non-binary\n");
 }
 
 TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
@@ -102,6 +104,7 @@ TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
     typical.rows[3].crest_factor = true;
     typical.rows[3].reference_uncertainty = "0.0004";
     typical.rows[3].coverage_factor = "2";
+    typical.rows[0].resolution = "0.001";
 
     // Every character the CSV format and the comment lines treat specially, at either end too.
     Worksheet awkward{.header = {}, .rows = {}};
@@ -220,8 +223,6 @@ TEST(WorksheetFile, RefusalsNameWhatIsWrong) {
          "line 2: The quoted field that starts on line 2 has no closing quote."},
         {columns + "KV7140,DC Voltage,4 V,1,23,extra\n",
          "line 2: the row has 6 fields, but the header row has 5"},
-        {"instrument,function,range,reading,resolution\nKV7140,DC Voltage,4 V,1,0.0001\n",
-         "line 2: a worksheet row has no resolution; leave the resolution cell empty"},
         {"instrument,function,range,reading,accuracy_only\nKV7140,DC Voltage,4 V,1,yes\n",
          "line 2: a worksheet row is always verified against its reference; accuracy_only must be no"},
         {"instrument,function,range,reading,crest_factor\nKV7140,DC Voltage,4 V,1,maybe\n",
@@ -359,6 +360,9 @@ TEST(WorksheetFile, DmmVerifyGivesTheWorksheetsVerdicts) {
     worksheet.rows[0].reference_uncertainty = "0.00004";
     worksheet.rows[2].reference_uncertainty = "0.01";
     worksheet.rows[2].coverage_factor = "3";
+    worksheet.rows[0].resolution = "0.00001";
+    worksheet.rows[2].resolution = "0.001";
+    worksheet.rows[2].reading = "359.93 | 359.95|359.94";
     worksheet.rows[5].frequency = "1000";
     worksheet.rows[5].crest_factor = true;
     const std::string text = worksheet_file_text(worksheet);
@@ -384,6 +388,7 @@ TEST(WorksheetFile, DmmVerifyGivesTheWorksheetsVerdicts) {
             EXPECT_EQ(ours.evaluation->verdict(), theirs.verdict());
             EXPECT_EQ(ours.evaluation->decision(), theirs.decision());
             EXPECT_EQ(ours.evaluation->reading_limits, theirs.reading_limits);
+            EXPECT_EQ(ours.evaluation->budget, theirs.budget);
             ++verdicts;
         } catch (const InvalidValueError& refusal) {
             EXPECT_FALSE(ours.measured);
@@ -394,6 +399,10 @@ TEST(WorksheetFile, DmmVerifyGivesTheWorksheetsVerdicts) {
     }
     EXPECT_EQ(index, worksheet.rows.size());
     EXPECT_EQ(verdicts, 6U);
+    // The third row's budget holds its reference, its resolution and the repeatability of its readings.
+    const WorksheetRowResult third = evaluate_worksheet_row(worksheet.header, worksheet.rows[2]);
+    ASSERT_TRUE(third.evaluation && third.evaluation->budget);
+    EXPECT_EQ(third.evaluation->budget->lines.size(), 3U);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ TEST(Worksheet, APendingRowHasItsLimitsButIsNotMeasured) {
                                          .range = point.range,
                                          .unit = point.unit,
                                          .reference = point.reference,
+                                         .resolution = point.resolution,
                                          .frequency = point.frequency}));
         const WorksheetRowResult result = evaluate_worksheet_row(
             {.instrument = plan.instrument, .ambient_temperature = plan.temperature}, rows[i]);
