@@ -180,6 +180,24 @@ std::string library_fixed(double value, int decimals) {
     return std::string(buffer, written.ptr);
 }
 
+TEST(FormatValue, SignificantDigitsInTheScaledUnit) {
+    struct Case {
+        double value;
+        const char* unit;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4.27e-05, "V", 2, "43 µV"},  {5.9e-06, "V", 2, "5.9 µV"},   {0.01234, "V", 2, "12 mV"},
+        {9.96e-06, "V", 2, "10 µV"},  {9.96e-06, "V", 3, "9.96 µV"}, {0.00099996, "V", 2, "1000 µV"},
+        {1234.5, "Ω", 3, "1.23 kΩ"},  {0.0, "V", 2, "0 mV"},          {-2.5e-07, "A", 2, "-0.25 µA"},
+        {0.015, "V", 2, "15 mV"},     {150.0, "V", 2, "150 V"},      {3.3e-12, "F", 2, "3.3 pF"},
+        {kInfinity, "V", 2, "inf V"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(format_significant_value(c.value, c.unit, c.digits), c.text) << c.value << " " << c.digits;
+}
+
 TEST(FixedTexts, AgreeWithTheLibraryOnTiesSignsAndEdges) {
     struct Case {
         double value;

@@ -1,5 +1,6 @@
 #include "text/value_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,6 +106,30 @@ void append_value(std::string& text, double value, std::string_view unit, bool s
 std::string format_value(double value, std::string_view unit, bool show_sign) {
     std::string text;
     append_value(text, value, unit, show_sign);
+    return text;
+}
+
+std::string format_significant_value(double value, std::string_view unit, int digits) {
+    if (!std::isfinite(value)) return format_value(value, unit);
+    const ScaleRow* row = scale_row(value, unit);
+    const double shown = !row                                ? value
+                         : row->scaling == Scaling::multiply ? value * row->factor
+                                                             : value / row->factor;
+    int decimals = 0;
+    if (shown != 0) {
+        const auto decimals_for = [digits](double magnitude) {
+            return std::max(0, digits - 1 - static_cast<int>(std::floor(std::log10(magnitude))));
+        };
+        decimals = decimals_for(std::abs(shown));
+        // 9.96 to two digits rounds up to 10, which has a digit more before the point.
+        const std::string first = format_fixed(std::abs(shown), decimals);
+        double rounded = 0;
+        std::from_chars(first.data(), first.data() + first.size(), rounded);
+        if (rounded != 0) decimals = decimals_for(rounded);
+    }
+    std::string text = format_fixed(shown, decimals);
+    text += ' ';
+    text += row ? row->shown_unit : unit;
     return text;
 }
 

@@ -18,6 +18,12 @@ std::string format_value_in_sentence(double value, std::string_view unit);
 // The same, appended to text (so a caller can reuse the storage of its strings).
 void append_value(std::string& text, double value, std::string_view unit, bool show_sign = false);
 
+// The value in the scaled unit of its family with `digits` significant digits (one or more), as an
+// uncertainty is stated: 4.27e-05 V to two digits is "43 µV", 5.9e-06 V "5.9 µV", 0.01234 V "12 mV".
+// Zero is "0" in the unit format_value shows it in; a value that is not finite prints as format_value
+// prints it.
+std::string format_significant_value(double value, std::string_view unit, int digits);
+
 // The decimals format_value writes with a unit it shows ("µV": 6, "F": 12); 9 for every other text.
 int shown_unit_decimals(std::string_view shown_unit);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/shell/qt_text.h"
+#include "app/worksheet/budget_view.h"
 #include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_texts.h"
@@ -166,28 +167,65 @@ PointPicture::PointPicture(QWidget* parent) : QFrame(parent) {
     add("TUR", tur_value);
     add("Decision", decision_value);
     grid_->addLayout(form, 2, 0);
-    grid_->setRowStretch(3, 1);
+    budget = new BudgetView;
+    grid_->addWidget(budget, 3, 0);
+    grid_->setRowStretch(4, 1);
     show_point(nullptr, nullptr);
 }
 
 void PointPicture::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    // Wide, below the table: the numbers beside the diagram. Narrow, beside the table: below it.
-    // The numbers, one value a line, need about 320 px beside a diagram that still reads at 300 px.
-    const bool side_by_side = event->size().width() >= 640;
-    if (side_by_side_ == side_by_side) return;
-    side_by_side_ = side_by_side;
+    // Wide, below the table: the diagram, the numbers and the budget side by side; less wide, the
+    // budget goes under the two. Narrow, beside the table: each below the other. The numbers, one value
+    // a line, need about 320 px beside a diagram that still reads at 300 px, and the budget 260 px.
+    const Arrangement arrangement = arrangement_at(event->size().width());
+    if (arrangement_ == arrangement) return;
+    arrangement_ = arrangement;
     grid_->removeItem(numbers_);
-    if (side_by_side) {
-        // The numbers take the width they need; the diagram the rest.
-        grid_->addLayout(numbers_, 1, 1, Qt::AlignTop);
-        grid_->setColumnStretch(0, 1);
-        grid_->setColumnStretch(1, 0);
-    } else {
-        grid_->addLayout(numbers_, 2, 0);
-        grid_->setColumnStretch(0, 1);
-        grid_->setColumnStretch(1, 0);
+    grid_->removeWidget(budget);
+    switch (arrangement) {
+        case Arrangement::three_across:
+            // The numbers and the budget take the width they need; the diagram the rest.
+            grid_->addLayout(numbers_, 1, 1, Qt::AlignTop);
+            grid_->addWidget(budget, 1, 2, 3, 1, Qt::AlignTop);
+            break;
+        case Arrangement::two_across:
+            grid_->addLayout(numbers_, 1, 1, Qt::AlignTop);
+            grid_->addWidget(budget, 2, 0, 1, 2);
+            break;
+        case Arrangement::stacked:
+            grid_->addLayout(numbers_, 2, 0);
+            grid_->addWidget(budget, 3, 0);
+            break;
     }
+    grid_->setColumnStretch(0, 1);
+    grid_->setColumnStretch(1, 0);
+}
+
+PointPicture::Arrangement PointPicture::arrangement_at(int width) {
+    if (width >= 840) return Arrangement::three_across;
+    if (width >= 640) return Arrangement::two_across;
+    return Arrangement::stacked;
+}
+
+int PointPicture::height_for_point(int width) const {
+    const int numbers = numbers_->sizeHint().height();
+    const int diagram_height = diagram->sizeHint().height();
+    int body = 0;
+    switch (arrangement_at(width)) {
+        case Arrangement::three_across:
+            body = std::max({diagram_height, numbers, budget->sizeHint().height()});
+            break;
+        case Arrangement::two_across:
+            body = std::max(diagram_height, numbers);
+            break;
+        case Arrangement::stacked:
+            body = diagram_height + grid_->verticalSpacing() + numbers;
+            break;
+    }
+    const QMargins margins = grid_->contentsMargins();
+    return margins.top() + title_label->sizeHint().height() + grid_->verticalSpacing() + body +
+           margins.bottom() + 2 * frameWidth();
 }
 
 void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult* result) {
@@ -197,6 +235,7 @@ void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult*
         for (QLabel* label : {reading_value, limits_value, error_value, permitted_value, tolerance_value,
                               tur_value, decision_value})
             label->setText(kNone);
+        budget->show_budget(nullptr, nullptr);
         return;
     }
     QString title = text_of(row->function) + QStringLiteral(", ") + text_of(row->range);
@@ -207,8 +246,17 @@ void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult*
     diagram->set_point(*row, *result);
 
     const auto or_none = [](const QString& text) { return text.isEmpty() ? kNone : text; };
-    reading_value->setText(row->reading.empty() ? QStringLiteral("not measured yet")
-                                                : text_of(row->reading) + " " + text_of(row->unit));
+    const TestPointEvaluation* evaluated = result->evaluation ? &*result->evaluation : nullptr;
+    if (row->reading.empty()) {
+        reading_value->setText(QStringLiteral("not measured yet"));
+    } else if (evaluated != nullptr && evaluated->repeated_readings) {
+        // Several readings: the mean the specification is checked against.
+        reading_value->setText(text_of(format_value(evaluated->reading, evaluated->result.unit)) +
+                               QStringLiteral(", mean of ") +
+                               QString::number(evaluated->repeated_readings->count));
+    } else {
+        reading_value->setText(text_of(row->reading) + " " + text_of(row->unit));
+    }
     const QString limits = limits_text(*result);
     limits_value->setText(limits.isEmpty() ? kNone : limits + " " + text_of(row->unit));
     const TestPointEvaluation* evaluation = result->evaluation ? &*result->evaluation : nullptr;
@@ -227,6 +275,7 @@ void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult*
     decision_value->setText(result->error.empty() ? or_none(outcome_text(*result))
                                                   : QStringLiteral("not evaluated"));
     decision_value->setToolTip(text_of(result->error));
+    budget->show_budget(row, result);
 }
 
 }  // namespace dmm

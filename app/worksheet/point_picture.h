@@ -1,7 +1,8 @@
 #pragma once
 
 // The selected worksheet row drawn large: the tolerance band ±a around the reference, the guard bands
-// of the rule inside its ends, the reading as a marker, and the row's numbers beneath.
+// of the rule inside its ends, the reading as a marker, the row's numbers beneath and its uncertainty
+// budget.
 
 #include <QFrame>
 #include <optional>
@@ -13,6 +14,8 @@ class QGridLayout;
 class QLabel;
 
 namespace dmm {
+
+class BudgetView;
 
 // The band and the marker alone; the numbers are PointPicture's labels.
 class ToleranceDiagram : public QWidget {
@@ -39,6 +42,9 @@ class PointPicture : public QFrame {
     explicit PointPicture(QWidget* parent = nullptr);
     // No row: the picture asks for one to be selected.
     void show_point(const WorksheetRow* row, const WorksheetRowResult* result);
+    // The height the title, the diagram and the numbers need at the given width; with the budget too
+    // where it stands beside them.
+    int height_for_point(int width) const;
 
     QLabel* title_label = nullptr;
     ToleranceDiagram* diagram = nullptr;
@@ -49,6 +55,7 @@ class PointPicture : public QFrame {
     QLabel* tolerance_value = nullptr;
     QLabel* tur_value = nullptr;
     QLabel* decision_value = nullptr;
+    BudgetView* budget = nullptr;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -56,7 +63,9 @@ class PointPicture : public QFrame {
   private:
     QGridLayout* grid_ = nullptr;
     QFormLayout* numbers_ = nullptr;
-    std::optional<bool> side_by_side_;
+    enum class Arrangement { three_across, two_across, stacked };
+    static Arrangement arrangement_at(int width);
+    std::optional<Arrangement> arrangement_;
 };
 
 }  // namespace dmm

@@ -13,9 +13,22 @@ namespace dmm {
 namespace {
 
 const char* const kColumnTitles[] = {
-    "Function", "Range",          "Unit",  "Reference", "U",
-    "k",        "Freq. (Hz)",     "Crest", "Reading",   "Acceptable reading",
-    "Decision", "% of tolerance", "TUR",   "Risk (%)",
+    "Function",
+    "Range",
+    "Unit",
+    "Reference",
+    "U ref",
+    "k",
+    "Digit",
+    "Freq. (Hz)",
+    "Crest",
+    "Reading",
+    "Acceptable reading",
+    "Decision",
+    "% of tolerance",
+    "U (k)",
+    "TUR",
+    "Risk (%)",
 };
 static_assert(std::size(kColumnTitles) == WorksheetModel::column_count);
 
@@ -25,13 +38,15 @@ const char* const kColumnTips[] = {
     "The unit in which the reference, U and the reading are typed",
     "The calibrator's value",
     "Expanded uncertainty of the reference, in the row's unit; blank: none",
-    "Coverage factor of U; blank: 2",
+    "Coverage factor of U ref; blank: 2",
+    "One digit of the meter's display on the range, in the row's unit; blank: left out of the budget",
     "Signal frequency of AC points, in hertz",
     "Additional crest-factor uncertainty (AC points)",
-    "The value the instrument displays",
+    "The value the instrument displays; several readings of the point separated by |",
     "The readings that pass, as the display shows them",
     "The decision under the worksheet's rule, or the row's error",
     "How much of the tolerance the measured error uses",
+    "Expanded uncertainty of the measurement, in the row's unit, with its coverage factor",
     "Test uncertainty ratio: tolerance over the expanded uncertainty",
     "The specific risk of the decision: false accept when accepted, false reject when rejected",
 };
@@ -51,6 +66,8 @@ std::string* text_cell(WorksheetRow& row, int column) {
             return &row.reference_uncertainty;
         case WorksheetModel::coverage_factor_column:
             return &row.coverage_factor;
+        case WorksheetModel::resolution_column:
+            return &row.resolution;
         case WorksheetModel::frequency_column:
             return &row.frequency;
         case WorksheetModel::reading_column:
@@ -181,6 +198,8 @@ QVariant WorksheetModel::display_text(int row_index, int column) const {
             return outcome_text(outcome);
         case tolerance_column:
             return tolerance_text(outcome);
+        case expanded_uncertainty_column:
+            return expanded_uncertainty_text(outcome);
         case tur_column:
             return tur_text(outcome);
         case risk_column:

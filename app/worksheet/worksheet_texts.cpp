@@ -5,6 +5,7 @@
 #include "app/shell/qt_text.h"
 #include "evaluation/conformity_texts.h"
 #include "evaluation/outcome.h"
+#include "evaluation/reported_uncertainty.h"
 
 namespace dmm {
 
@@ -26,6 +27,13 @@ QString tur_text(const WorksheetRowResult& result) {
     if (!result.evaluation || !result.evaluation->conformity || !result.evaluation->has_uncertainty)
         return {};
     return text_of(tur_ratio_text(result.evaluation->conformity->tur));
+}
+
+QString expanded_uncertainty_text(const WorksheetRowResult& result) {
+    if (!result.evaluation) return {};
+    const std::optional<ReportedUncertainty> reported = reported_uncertainty(*result.evaluation);
+    if (!reported) return {};
+    return text_of(reported->expanded_uncertainty + " (" + reported->coverage_factor + ")");
 }
 
 // As the records write it ("10.6 %", "0.52 %", "< 0.0001 %"), without the unit the column heading gives.

@@ -21,6 +21,10 @@ QString limits_text(const WorksheetRowResult& result);
 // "7.6:1", "∞" when the uncertainty is zero; empty without an uncertainty statement.
 QString tur_text(const WorksheetRowResult& result);
 
+// "0.000043 (3.31)": the point's U to two significant digits in the row's unit, with its coverage
+// factor; empty without a budget.
+QString expanded_uncertainty_text(const WorksheetRowResult& result);
+
 // The specific risk of the row's decision in percent, as a plain number ("10.6", "0.021"); empty
 // without a decision.
 QString risk_text(const WorksheetRowResult& result);

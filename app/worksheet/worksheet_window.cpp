@@ -6,11 +6,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 
 #include "app/shell/qt_text.h"
 #include "app/shell/resources.h"
+#include "app/worksheet/budget_view.h"
 #include "app/worksheet/point_picture.h"
 #include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
@@ -56,11 +58,19 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
 
     create_table();
     picture_ = new PointPicture;
+    // Below a narrow window the picture gets the height of its diagram, so that the table keeps its
+    // rows; the budget beneath is scrolled to, or the splitter drawn up.
+    auto* picture_area = new QScrollArea;
+    picture_area->setObjectName("PointPictureArea");
+    picture_area->setWidget(picture_);
+    picture_area->setWidgetResizable(true);
+    picture_area->setFrameShape(QFrame::NoFrame);
+    picture_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     splitter_ = new QSplitter;
     splitter_->setObjectName("WorksheetSplitter");
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(table_);
-    splitter_->addWidget(picture_);
+    splitter_->addWidget(picture_area);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     layout->addWidget(splitter_, 1);
@@ -103,8 +113,10 @@ void WorksheetWindow::create_table() {
     bold.setBold(true);
     const QFontMetrics title_metrics(bold);
     const char* const samples[] = {
-        "AC Current",        "400 mV",           "mA", "-0.36000", "0.000020", "2", "1000", "", "0.399950",
-        "0.39990 … 0.40010", "CONDITIONAL PASS", "",   "10.0:1",   "10.6"};
+        "AC Current", "400 mV", "mA",       "-0.36000",          "0.000020",         "2", "0.00001",
+        "1000",       "",       "0.399950", "0.39990 … 0.40010", "CONDITIONAL PASS", "",  "0.000043 (3.31)",
+        "10.0:1",     "10.6"};
+    static_assert(std::size(samples) == WorksheetModel::column_count);
     for (int column = 0; column < WorksheetModel::column_count; ++column) {
         const QString title = model_->headerData(column, Qt::Horizontal).toString();
         int width = std::max(title_metrics.horizontalAdvance(title) + 20,
@@ -161,8 +173,7 @@ void WorksheetWindow::update_layout() {
         if (beside) {
             splitter_->setSizes({splitter_->width() - 380, 380});
         } else {
-            const int below =
-                picture_->title_label->sizeHint().height() + picture_->diagram->sizeHint().height() + 48;
+            const int below = picture_->height_for_point(splitter_->width());
             splitter_->setSizes({splitter_->height() - below, below});
         }
     }

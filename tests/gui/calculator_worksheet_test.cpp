@@ -206,6 +206,7 @@ void CalculatorWorksheetTest::add_to_worksheet_appends_the_point() {
                                 .reference = "1.5",
                                 .reference_uncertainty = "",
                                 .coverage_factor = "",
+                                .resolution = "0.00001",  // one digit of the 4 V range, pre-filled
                                 .frequency = "400",
                                 .crest_factor = false,
                                 .reading = "1.5003"};

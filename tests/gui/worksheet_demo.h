@@ -1,7 +1,7 @@
 #pragma once
 
 // A filled worksheet for screenshots and timings: a DC and an AC plan of the KV7140 with readings that
-// pass, pass or fail only conditionally under the guard band, and fail.
+// pass, pass or fail only conditionally under the guard band, and fail; one point read three times.
 
 #include "app/worksheet/worksheet_model.h"
 #include "planning/plan.h"
@@ -51,6 +51,9 @@ inline Worksheet demo_worksheet() {
         for (WorksheetRow& row : filled_plan_rows(worksheet.header, request, shares))
             worksheet.rows.push_back(row);
     }
+    // The point the screenshots select, read three times: its budget has a repeatability line, ν_eff
+    // is finite and k is Student's t.
+    worksheet.rows[2].reading = "3.60056 | 3.60059 | 3.60058";
     return worksheet;
 }
 

@@ -1,0 +1,144 @@
+// The worksheet's uncertainty columns and the budget of the selected point: the resolution cell feeds
+// the budget, several readings give a repeatability line with Student's t, and the budget beside the
+// table shows each component, its share and the U the table and the records report.
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/worksheet/budget_view.h"
+#include "app/worksheet/point_picture.h"
+#include "app/worksheet/worksheet_model.h"
+#include "app/worksheet/worksheet_table_view.h"
+#include "app/worksheet/worksheet_window.h"
+#include "worksheet_test_support.h"
+
+using namespace dmm;
+using namespace dmm::testing;
+
+namespace {
+
+// Three readings 20 µV apart (s = 20 µV), U_ref = 10 µV at k = 2 (u = 5 µV) and a 10 µV digit: u_c =
+// 12.9 µV, ν_eff = 3.125, truncated to 3, k = 3.31 and U = 42.7 µV.
+WorksheetRow three_readings_row() {
+    WorksheetRow row = dc_row("1.49998 | 1.5 | 1.50002");
+    row.reference_uncertainty = "0.00001";
+    row.coverage_factor = "2";
+    row.resolution = "0.00001";
+    return row;
+}
+
+QStringList column_texts(const QTableWidget* table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
+    return texts;
+}
+
+}  // namespace
+
+class WorksheetBudgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void resolution_cell_feeds_the_budget_and_the_u_column();
+    void selected_point_shows_its_budget();
+    void point_without_budget_says_why();
+};
+
+void WorksheetBudgetTest::resolution_cell_feeds_the_budget_and_the_u_column() {
+    Worksheet worksheet = sample_worksheet();
+    worksheet.rows = {dc_row("1.5001")};
+    WorksheetModel model(worksheet);
+    const QModelIndex u_cell = model.index(0, WorksheetModel::expanded_uncertainty_column);
+    // U_ref 40 µV at k = 2 alone: U = 40 µV, k = 2.
+    QCOMPARE(u_cell.data().toString(), QStringLiteral("0.000040 (2.00)"));
+    QCOMPARE(model.result(0).evaluation->budget->lines.size(), size_t(1));
+
+    const QModelIndex resolution = model.index(0, WorksheetModel::resolution_column);
+    QVERIFY(model.flags(resolution) & Qt::ItemIsEditable);
+    QVERIFY(model.setData(resolution, QStringLiteral("0.0001")));
+    QCOMPARE(model.row(0).resolution, std::string("0.0001"));
+    // A 100 µV digit: u = 28.9 µV beside 20 µV, so U = 2·35.1 µV = 70 µV.
+    QCOMPARE(model.result(0).evaluation->budget->lines.size(), size_t(2));
+    QCOMPARE(u_cell.data().toString(), QStringLiteral("0.000070 (2.00)"));
+}
+
+void WorksheetBudgetTest::selected_point_shows_its_budget() {
+    Worksheet worksheet = sample_worksheet();
+    worksheet.rows = {dc_row("1.5001"), three_readings_row()};
+    for (const int width : {1180, 900, 700}) {
+        WorksheetWindow window(worksheet);
+        window.resize(width, 780);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        table_of(window)->setCurrentIndex(model_of(window)->index(1, WorksheetModel::reading_column));
+        QCoreApplication::processEvents();
+
+        const auto* budget = widget_named<BudgetView>(window, "BudgetView");
+        QVERIFY(budget->table->isVisibleTo(&window));
+        QCOMPARE(column_texts(budget->table, BudgetView::component_column),
+                 (QStringList{"Reference", "Resolution", "Repeatability"}));
+        QCOMPARE(column_texts(budget->table, BudgetView::uncertainty_column),
+                 (QStringList{"5.0 µV", "2.9 µV", "12 µV"}));
+        QCOMPARE(column_texts(budget->table, BudgetView::degrees_of_freedom_column),
+                 (QStringList{"∞", "∞", "2"}));
+        // Shares of u_c² = 25 + 8.3 + 133.3 (µV)²: 15.0 %, 5.0 % and 80.0 %.
+        QCOMPARE(column_texts(budget->table, BudgetView::share_column),
+                 (QStringList{"15.0 %", "5.0 %", "80.0 %"}));
+        double total = 0;
+        for (const BudgetShareBar::Segment& segment : budget->share_bar->segments()) total += segment.share;
+        QCOMPARE(budget->share_bar->segments().size(), size_t(3));
+        QVERIFY(std::abs(total - 1.0) < 1e-12);
+
+        const QString summary = budget->summary_label->text();
+        for (const QString& part : {QStringLiteral("ν<sub>eff</sub> = 3.1"), QStringLiteral("k = 3.31"),
+                                    QStringLiteral("Student's t at ν = 3"), QStringLiteral("U = 0.000043 V"),
+                                    QStringLiteral("95.45 %")})
+            QVERIFY2(summary.contains(part), qPrintable(summary + " lacks " + part));
+        // The table's U column says the same.
+        QCOMPARE(model_of(window)->index(1, WorksheetModel::expanded_uncertainty_column).data().toString(),
+                 QStringLiteral("0.000043 (3.31)"));
+
+        // Moving to the first row shows its own budget: the reference alone.
+        table_of(window)->setCurrentIndex(model_of(window)->index(0, WorksheetModel::reading_column));
+        QCoreApplication::processEvents();
+        QCOMPARE(column_texts(budget->table, BudgetView::component_column), (QStringList{"Reference"}));
+        QCOMPARE(column_texts(budget->table, BudgetView::share_column), (QStringList{"100.0 %"}));
+        model_of(window)->set_modified(false);
+    }
+}
+
+void WorksheetBudgetTest::point_without_budget_says_why() {
+    Worksheet worksheet = sample_worksheet();
+    WorksheetRow plain = dc_row("1.5001");
+    plain.reference_uncertainty.clear();
+    plain.coverage_factor.clear();
+    WorksheetRow refused = dc_row("4.2");  // beyond the range
+    worksheet.rows = {plain, refused};
+    WorksheetWindow window(worksheet);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto* budget = widget_named<BudgetView>(window, "BudgetView");
+    struct Case {
+        int row;
+        QString summary;
+    };
+    for (const Case& test :
+         {Case{0, "None: the row has no reference uncertainty, resolution or several readings."},
+          Case{1, "None: the row is not evaluated."}}) {
+        table_of(window)->setCurrentIndex(model_of(window)->index(test.row, WorksheetModel::reading_column));
+        QCoreApplication::processEvents();
+        QCOMPARE(budget->summary_label->text(), test.summary);
+        QVERIFY(!budget->table->isVisibleTo(&window));
+        QVERIFY(budget->share_bar->segments().empty());
+        QVERIFY(model_of(window)
+                    ->index(test.row, WorksheetModel::expanded_uncertainty_column)
+                    .data()
+                    .toString()
+                    .isEmpty());
+    }
+    model_of(window)->set_modified(false);
+}
+
+QTEST_MAIN(WorksheetBudgetTest)
+#include "worksheet_budget_test.moc"
