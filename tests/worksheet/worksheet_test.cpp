@@ -9,6 +9,8 @@
 #include "calculator/labels.h"
 #include "calculator/number_text.h"
 #include "conformity/risk.h"
+#include "evaluation/conformity_texts.h"
+#include "planning/plan.h"
 #include "tests/test_support.h"
 #include "tests/worksheet/worksheet_rows.h"
 #include "worksheet/worksheet_file.h"
@@ -208,6 +210,31 @@ TEST(Worksheet, ARowsResultDoesNotDependOnOtherRows) {
     EXPECT_EQ(
         std::count_if(forward.begin(), forward.end(), [](const std::string& text) { return text[0] != '|'; }),
         2);
+}
+
+// The meter's own digit belongs in the budget: at 900 V on the KV7140's 1000 V range (a = 245 mV) with
+// U_ref = 6 mV, the TUR is 245/6 = 40.8:1 without it, and with the 0.01 V digit a plan pre-fills,
+// U = 2·√(3² + 2.89²) mV = 8.33 mV and the TUR 29.4:1.
+TEST(Worksheet, ThePlansDisplayDigitEntersTheTur) {
+    const TestPlan plan = make_test_plan(
+        {.instrument = "KV7140", .functions = {"DC Voltage"}, .ranges = {"1000 V"}, .percents = {90}}, 10);
+    std::vector<WorksheetRow> rows = rows_of_plan(plan);
+    ASSERT_EQ(rows.size(), 1U);
+    WorksheetRow row = rows[0];
+    EXPECT_EQ(row.reference, "900");
+    EXPECT_EQ(row.resolution, "0.01");
+    row.reference_uncertainty = "0.006";
+    const WorksheetHeader header{.instrument = "KV7140"};
+    const auto tur_of = [&header](const WorksheetRow& typed) {
+        const WorksheetRowResult result = evaluate_worksheet_row(header, typed);
+        EXPECT_EQ(result.error, "");
+        return result.evaluation && result.evaluation->conformity
+                   ? tur_ratio_text(result.evaluation->conformity->tur)
+                   : std::string("none");
+    };
+    EXPECT_EQ(tur_of(row), "29.4:1");
+    row.resolution.clear();
+    EXPECT_EQ(tur_of(row), "40.8:1");
 }
 
 }  // namespace
