@@ -24,10 +24,16 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "reference_uncertainty",
     "coverage_factor",
     "resolution",
+    "coverage_probability",
     "decision_rule",
     "statement",
     "reading_minimum",
     "reading_maximum",
+    "calibrator_range",
+    "calibrator_uncertainty",
+    "planned_uncertainty",
+    "planned_tur",
+    "plan_flag",
 };
 constexpr std::array kRequiredColumns = {Column::instrument, Column::function, Column::range,
                                          Column::reading};
@@ -173,6 +179,7 @@ void read_row(const ColumnLayout& layout, const std::vector<std::string_view>& f
     point.reference_uncertainty = text(Column::reference_uncertainty);
     point.coverage_factor = text(Column::coverage_factor);
     point.resolution = text(Column::resolution);
+    point.coverage_probability = text(Column::coverage_probability);
     point.decision_rule = trim_blanks(text(Column::decision_rule));
     point.statement = trim_blanks(text(Column::statement));
 

@@ -28,13 +28,20 @@ enum class Column {
     reference_uncertainty,
     coverage_factor,
     resolution,
+    coverage_probability,
     decision_rule,
     statement,
-    // The limits a plan prints beside each point: read back and ignored, so a filled-in plan is the input.
+    // The limits a plan prints beside each point, and what it works out with a standard: read back and
+    // ignored, so a filled-in plan is the input and a later run uses the standard of its own day.
     reading_minimum,
     reading_maximum,
+    calibrator_range,
+    calibrator_uncertainty,
+    planned_uncertainty,
+    planned_tur,
+    plan_flag,
 };
-inline constexpr std::size_t kColumnCount = 17;
+inline constexpr std::size_t kColumnCount = 23;
 
 // The column's name in the header row.
 std::string_view column_name(Column column);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "calculator/number_text.h"
+#include "evaluation/coverage_probability.h"
 #include "evaluation/reading_list.h"
 #include "planning/guarded_acceptance.h"
 #include "specifications/errors.h"
@@ -65,6 +66,9 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
         reference_uncertainty_value(input.reference_uncertainty, input.selection, measurement);
     const std::optional<double> coverage_factor = optional_number(input.coverage_factor, "coverage factor");
     const std::optional<double> resolution = optional_number(input.resolution, "resolution");
+    const double coverage_probability = is_blank(input.coverage_probability)
+                                            ? defaults.coverage_probability
+                                            : parse_coverage_probability(input.coverage_probability);
     evaluation.rule =
         is_blank(input.decision_rule) ? defaults.rule : parse_decision_rule(input.decision_rule);
     evaluation.statement = is_blank(input.statement) ? defaults.statement : parse_statement(input.statement);
@@ -75,11 +79,29 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     if (resolution) uncertainty.resolution = *resolution * measurement.unit_factor;
     validate_uncertainty(uncertainty);
 
+    // Without a typed U_ref, a point with a reference takes its reference component from the standard.
+    std::optional<ReferenceContribution> from_standard;
+    if (defaults.standard && !reference_uncertainty && measurement.reference) {
+        from_standard =
+            reference_contribution(defaults.standard->profile, {.function = input.selection.function,
+                                                                .output = *measurement.reference,
+                                                                .frequency_hz = measurement.frequency_hz,
+                                                                .temperature_c = measurement.temperature_c,
+                                                                .period = defaults.standard->period});
+    }
+
     evaluation.unit_factor = measurement.unit_factor;
     evaluation.reading = measurement.reading;
     evaluation.reference = measurement.reference;
     evaluation.result = calculate_accuracy(measurement);
-    evaluation.has_uncertainty = reference_uncertainty.has_value() || resolution.has_value() || repeated;
+    evaluation.has_uncertainty =
+        reference_uncertainty.has_value() || from_standard.has_value() || resolution.has_value() || repeated;
+    evaluation.reference_range.reset();
+    evaluation.reference_period.reset();
+    if (from_standard) {
+        evaluation.reference_range = from_standard->range;
+        evaluation.reference_period = from_standard->period;
+    }
 
     evaluation.repeated_readings.reset();
     if (repeated) {
@@ -97,12 +119,13 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
         if (reference_uncertainty)
             components[count++] =
                 reference_component(uncertainty.reference_uncertainty, uncertainty.coverage_factor);
+        else if (from_standard)
+            components[count++] = from_standard->component;
         // A digit of zero adds nothing, as it never did.
         if (uncertainty.resolution && *uncertainty.resolution != 0.0)
             components[count++] = resolution_component(*uncertainty.resolution);
         if (repeated) components[count++] = repeatability_component(*repeated);
-        evaluation.budget =
-            evaluate_budget(std::span(components.data(), count), defaults.coverage_probability);
+        evaluation.budget = evaluate_budget(std::span(components.data(), count), coverage_probability);
         stated = {evaluation.budget->combined_standard_uncertainty, evaluation.budget->coverage_factor};
     }
 
@@ -134,6 +157,8 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     }
     if (evaluation.reading_limits && evaluation.reading_limits->split_warning)
         evaluation.warnings.push_back(*evaluation.reading_limits->split_warning);
+    if (from_standard && defaults.standard->due.past_due)
+        evaluation.warnings.push_back(defaults.standard->due.message);
 }
 
 TestPointEvaluation evaluate_test_point(const TestPointInput& input, const DecisionDefaults& defaults) {

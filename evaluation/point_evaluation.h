@@ -8,7 +8,10 @@
 // its k, the meter's resolution from the typed digit, and repeatability from several readings listed
 // in the reading cell (evaluation/reading_list.h), whose mean is the reading checked. The budget's u_c
 // and k give conformity its U = k·u_c; a point with only U_ref and k has ν_eff infinite and k = 2.
+// With the run's standard (evaluation/run_standard.h) a point with a reference and no typed U_ref takes
+// its reference component from the standard's calibrator profile instead; a typed U_ref overrides it.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "calculator/verdict.h"
 #include "calculator/verification.h"
 #include "conformity/conformity.h"
+#include "evaluation/run_standard.h"
 #include "planning/reading_limits.h"
 #include "uncertainty/budget.h"
 #include "uncertainty/repeated_readings.h"
@@ -31,8 +35,11 @@ struct TestPointInput {
     std::string reference_uncertainty;  // U_ref, the calibrator's expanded uncertainty
     std::string coverage_factor;        // k of U_ref; blank: 2
     std::string resolution;             // one digit of the meter's display
-    std::string decision_rule;          // blank: the default rule
-    std::string statement;              // blank: the default statement
+    // The p of the point's U, as --coverage-probability reads it (evaluation/coverage_probability.h);
+    // blank: the defaults'.
+    std::string coverage_probability;
+    std::string decision_rule;  // blank: the default rule
+    std::string statement;      // blank: the default statement
 };
 
 // What a run states once for all its points; a point's own text overrides each.
@@ -41,6 +48,8 @@ struct DecisionDefaults {
     Statement statement = Statement::binary;
     std::optional<InTolerancePrior> prior = std::nullopt;       // for the global risks
     double coverage_probability = kDefaultCoverageProbability;  // p of every point's U
+    // The calibrator the points are measured with; none: every reference component is typed.
+    std::shared_ptr<const RunStandard> standard = nullptr;
 };
 
 struct TestPointEvaluation {
@@ -54,6 +63,10 @@ struct TestPointEvaluation {
     bool has_uncertainty = false;
     // Several readings (base unit): their mean, s and the Type A uncertainty of the mean.
     std::optional<RepeatedReadings> repeated_readings;
+    // Where the reference component came from the run's standard: the calibrator range and the period
+    // of its profile that were used. None when the row typed its U_ref or had no reference.
+    std::optional<std::string> reference_range;
+    std::optional<std::string> reference_period;
     // The point's budget, present exactly when it has an uncertainty.
     std::optional<UncertaintyBudget> budget;
     // Present when the point has an uncertainty, a rule other than simple, a non-binary statement or
@@ -63,7 +76,8 @@ struct TestPointEvaluation {
     // rule's guarded acceptance). None when no reading passes.
     std::optional<ReadingLimits> reading_limits;
     // The point's warnings beyond the engine's: the decision's (a TUR below 4:1, no acceptance zone),
-    // then the reading limits' (readings beyond a gap pass too).
+    // then the reading limits' (readings beyond a gap pass too), then the standard's when it served the
+    // point past its due date.
     std::vector<std::string> warnings;
 
     Verdict verdict() const { return verdict_of(result); }
@@ -76,8 +90,11 @@ struct TestPointEvaluation {
 };
 
 // Reads the texts in the order readings (a list only), reference, reading, temperature, frequency,
-// reference uncertainty, coverage factor, resolution, decision rule, statement, then computes.
-// InvalidValueError with the sentence to show for the first text or value that is refused. `evaluation` keeps
+// reference uncertainty, coverage factor, resolution, coverage probability, decision rule, statement,
+// then computes. InvalidValueError with the sentence to show for the first text or value that is
+// refused, and with the profile's sentence for a point the standard cannot source (no function, range
+// or band holds it, or its temperature lies outside the profile's band without a coefficient): its
+// reference component, and so its U, is unknown. `evaluation` keeps
 // its storage between calls, for runs of millions of points.
 void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& defaults,
                          TestPointEvaluation& evaluation);

@@ -34,7 +34,9 @@ TEST(BatchColumns, RefusesAHeaderWithUnknownRepeatedOrMissingColumns) {
         header_error({"instrument", "function", "range", "reading", "readng"}),
         "unknown column 'readng' in the header row (known columns: instrument, function, range, unit, "
         "reading, reference, temperature, frequency, crest_factor, accuracy_only, reference_uncertainty, "
-        "coverage_factor, resolution, decision_rule, statement, reading_minimum, reading_maximum)");
+        "coverage_factor, resolution, coverage_probability, decision_rule, statement, reading_minimum, "
+        "reading_maximum, calibrator_range, calibrator_uncertainty, planned_uncertainty, planned_tur, "
+        "plan_flag)");
     EXPECT_EQ(header_error({"instrument", "function", "range", "reading", "Range"}),
               "the column 'Range' appears twice");
     EXPECT_EQ(header_error({"function", "reference", "range"}),
@@ -115,11 +117,13 @@ TEST(BatchColumns, FillsARequestWithDefaultsForCellsLeftOut) {
 TEST(BatchColumns, ReadsTheUncertaintyCellsAndResolvesTypedLabels) {
     const ColumnLayout layout =
         read_header({"Instrument", "FUNCTION", "range", "unit", "reading", "reference_uncertainty",
-                     "coverage_factor", "resolution", "decision_rule", "statement", "reading_minimum"});
+                     "coverage_factor", "resolution", "decision_rule", "statement", "reading_minimum",
+                     "coverage_probability", "calibrator_uncertainty"});
     DefaultUnits units;
     TestPointInput request;
     read_row(layout,
-             {"kv7140", "dc voltage", "4V", "uV", "1", "40", "2", "10", " guard:1.5 ", "non-binary", "9"},
+             {"kv7140", "dc voltage", "4V", "uV", "1", "40", "2", "10", " guard:1.5 ", "non-binary", "9",
+              "99 %", "12"},
              units, request);
     EXPECT_EQ(request.selection.instrument_key, "KV7140");
     EXPECT_EQ(request.selection.function, "DC Voltage");
@@ -130,6 +134,7 @@ TEST(BatchColumns, ReadsTheUncertaintyCellsAndResolvesTypedLabels) {
     EXPECT_EQ(request.resolution, "10");
     EXPECT_EQ(request.decision_rule, "guard:1.5");
     EXPECT_EQ(request.statement, "non-binary");
+    EXPECT_EQ(request.coverage_probability, "99 %");
 
     // An unknown label is the row's error, and the row shows it as typed.
     EXPECT_THROW(read_row(layout, {"kv7140", "dc voltage", "5V", "", "1"}, units, request),

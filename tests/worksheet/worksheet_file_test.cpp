@@ -202,8 +202,9 @@ TEST(WorksheetFile, RefusalsNameWhatIsWrong) {
         {"instrument,function,range,value\n",
          "line 1: this is not a worksheet: unknown column 'value' in the header row (known columns: "
          "instrument, function, range, unit, reading, reference, temperature, frequency, crest_factor, "
-         "accuracy_only, reference_uncertainty, coverage_factor, resolution, decision_rule, statement, "
-         "reading_minimum, reading_maximum)"},
+         "accuracy_only, reference_uncertainty, coverage_factor, resolution, coverage_probability, "
+         "decision_rule, statement, reading_minimum, reading_maximum, calibrator_range, "
+         "calibrator_uncertainty, planned_uncertainty, planned_tur, plan_flag)"},
         {"instrument,function,range\n",
          "line 1: this is not a worksheet: the header row lacks the required column(s) reading"},
         {"\"instrument,function\nrange,reading\n",
