@@ -94,6 +94,9 @@ no_build_tree_runpath() { readelf -d "$binary" >/dev/null && ! readelf -d "$bina
 check "the program carries no RUNPATH into the build tree" no_build_tree_runpath
 check "style.qss lies beside the program, as in resources/" cmp -s "$resource_dir/style.qss" "$root/resources/style.qss"
 check "worksheet.qss lies beside the program, as in resources/" cmp -s "$resource_dir/worksheet.qss" "$root/resources/worksheet.qss"
+check "the example calibrator profile is installed" \
+    cmp -s "$tree/usr/share/dmm-accuracy-calculator/examples/example-calibrator.json" \
+    "$root/data/calibrators/example-calibrator.json"
 check "DMM.ico lies beside the program, as in resources/" cmp -s "$resource_dir/DMM.ico" "$root/resources/DMM.ico"
 check "the worksheet module lies beside the program" test -f "$resource_dir/dmm_worksheet_module.so"
 exports_only_plugin_entry_points() {

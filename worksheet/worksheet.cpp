@@ -3,6 +3,7 @@
 #include "batch/columns.h"
 #include "calculator/number_text.h"
 #include "conformity/risk.h"
+#include "evaluation/coverage_probability.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "worksheet/worksheet_file.h"
@@ -12,6 +13,8 @@ DecisionDefaults worksheet_decisions(const WorksheetHeader& header) {
     DecisionDefaults decisions;
     if (!is_blank(header.decision_rule)) decisions.rule = parse_decision_rule(header.decision_rule);
     if (!is_blank(header.statement)) decisions.statement = parse_statement(header.statement);
+    if (!is_blank(header.coverage_probability))
+        decisions.coverage_probability = parse_coverage_probability(header.coverage_probability);
     if (!is_blank(header.in_tolerance_probability)) {
         decisions.prior =
             in_tolerance_prior(parse_number(header.in_tolerance_probability, "in-tolerance probability"));
@@ -29,13 +32,17 @@ TestPointInput test_point_of(const WorksheetHeader& header, const WorksheetRow& 
     return point;
 }
 
-WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const WorksheetRow& row) {
+WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const WorksheetRow& row,
+                                          const WorksheetStandard& standard) {
     WorksheetRowResult result;
     try {
-        const DecisionDefaults decisions = worksheet_decisions(header);
+        DecisionDefaults decisions = worksheet_decisions(header);
+        decisions.standard = standard.standard;
         TestPointInput point = test_point_of(header, row);
         // Nothing typed yet: the labels and the header are checked, there is nothing to compute.
         if (is_blank(row.reference) && is_blank(row.reading)) return result;
+        if (!standard.problem.empty() && !is_blank(row.reference) && is_blank(row.reference_uncertainty))
+            throw InvalidValueError(standard.problem);
 
         result.measured = !is_blank(row.reading);
         if (!result.measured) point.values.reading = point.values.reference;

@@ -5,6 +5,7 @@
 // evaluated on its own through evaluate_test_point, the path dmm-verify takes, so editing one point
 // never changes another and a saved worksheet run through dmm-verify gives the same verdicts.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct WorksheetHeader {
     std::string instrument = {};  // the registry's key; fixed for the worksheet
     std::string serial_number = {};
     std::string calibrator = {};
+    // The record's file name of the lab's standard the reference uncertainties come from where a row
+    // types none (document/lab_standards.h); blank: every row types its own.
+    std::string standard = {};
     std::string uncertainty_source = {};  // where the reference uncertainties come from
     std::string technician = {};
     std::string date = {};
@@ -28,6 +32,7 @@ struct WorksheetHeader {
     std::string decision_rule = {};             // as parse_decision_rule reads it; blank: simple
     std::string statement = {};                 // binary or non-binary; blank: binary
     std::string in_tolerance_probability = {};  // 0 < ITP < 1; blank: no global risks
+    std::string coverage_probability = {};      // of every row's U, in percent; blank: 95.45
 
     friend bool operator==(const WorksheetHeader&, const WorksheetHeader&) = default;
 };
@@ -65,6 +70,14 @@ DecisionDefaults worksheet_decisions(const WorksheetHeader& header);
 // InvalidValueError, with dmm-verify's sentence, for a label that names nothing registered.
 TestPointInput test_point_of(const WorksheetHeader& header, const WorksheetRow& row);
 
+// The header's standard as its rows use it: loaded once for all of them (document/lab_standards.h).
+struct WorksheetStandard {
+    std::shared_ptr<const RunStandard> standard = nullptr;  // none: no standard, or refused
+    // Why the header's standard cannot be used; a row that needs it (a reference and no typed U_ref)
+    // is refused with it.
+    std::string problem = {};
+};
+
 // What one row came to.
 struct WorksheetRowResult {
     // Set unless the row is refused. A row without a reading is evaluated at reading = reference, for
@@ -81,7 +94,9 @@ struct WorksheetRowResult {
 // Never throws for what a user can type: a refusal is the result's error. A row whose reference and
 // reading are both blank has nothing to compute: its labels and the header are checked (a refusal is
 // its error), and otherwise it has no evaluation, no error and is not measured.
-WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const WorksheetRow& row);
+// With a standard, a row that types no U_ref takes its reference component from the standard.
+WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const WorksheetRow& row,
+                                          const WorksheetStandard& standard = {});
 
 // One row per point of a plan, in the plan's order, readings blank.
 std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan);

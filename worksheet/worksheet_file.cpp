@@ -243,11 +243,12 @@ Worksheet read_file(std::string_view bytes) {
         }
         return false;
     };
-    std::array<SharedField, 4> shared = {{
+    std::array<SharedField, 5> shared = {{
         {Column::instrument, &WorksheetHeader::instrument, false},
         {Column::temperature, &WorksheetHeader::ambient_temperature, false},
         {Column::decision_rule, &WorksheetHeader::decision_rule, false},
         {Column::statement, &WorksheetHeader::statement, false},
+        {Column::coverage_probability, &WorksheetHeader::coverage_probability, false},
     }};
     for (SharedField& field : shared) field.given = given_field(field.text);
 
@@ -315,13 +316,21 @@ Worksheet read_file(std::string_view bytes) {
 
 const std::vector<Column>& worksheet_file_columns() {
     static const std::vector<Column> columns = {
-        Column::instrument,      Column::function,
-        Column::range,           Column::unit,
-        Column::reference,       Column::reference_uncertainty,
-        Column::coverage_factor, Column::resolution,
-        Column::frequency,       Column::crest_factor,
-        Column::reading,         Column::temperature,
-        Column::decision_rule,   Column::statement,
+        Column::instrument,
+        Column::function,
+        Column::range,
+        Column::unit,
+        Column::reference,
+        Column::reference_uncertainty,
+        Column::coverage_factor,
+        Column::resolution,
+        Column::frequency,
+        Column::crest_factor,
+        Column::reading,
+        Column::temperature,
+        Column::decision_rule,
+        Column::statement,
+        Column::coverage_probability,
     };
     return columns;
 }
@@ -349,7 +358,8 @@ std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header
             row.reading,
             header.ambient_temperature,
             header.decision_rule,
-            header.statement};
+            header.statement,
+            header.coverage_probability};
 }
 
 std::string worksheet_file_text(const Worksheet& worksheet) {

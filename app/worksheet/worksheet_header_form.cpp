@@ -17,6 +17,8 @@
 #include "app/worksheet/worksheet_window.h"
 #include "calculator/number_text.h"
 #include "conformity/decision_rule.h"
+#include "document/lab_standards.h"
+#include "evaluation/run_standard.h"
 
 namespace dmm {
 namespace {
@@ -49,6 +51,7 @@ constexpr std::size_t index_of(std::string WorksheetHeader::*text) {
 constexpr std::size_t kInstrument = index_of(&WorksheetHeader::instrument);
 constexpr std::size_t kDecisionRule = index_of(&WorksheetHeader::decision_rule);
 constexpr std::size_t kStatement = index_of(&WorksheetHeader::statement);
+constexpr std::size_t kStandard = index_of(&WorksheetHeader::standard);
 
 }  // namespace
 
@@ -93,6 +96,24 @@ QWidget* WorksheetWindow::create_header() {
     statement_combo_->setAccessibleName(text_of_view(kWorksheetHeaderFields[kStatement].accessible_name));
     connect(statement_combo_, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
 
+    // The lab's standards by their records' names; another name may be typed, and is refused with the
+    // reason when no record has it.
+    standard_combo_ = new QComboBox;
+    standard_combo_->setEditable(true);
+    standard_combo_->setInsertPolicy(QComboBox::NoInsert);
+    standard_combo_->addItem(QString());
+    for (const StandardChoice& choice : available_standards()) {
+        standard_combo_->addItem(text_of(choice.name));
+        standard_combo_->setItemData(standard_combo_->count() - 1, choice.description, Qt::ToolTipRole);
+    }
+    standard_combo_->lineEdit()->setPlaceholderText(
+        text_of_view(kWorksheetHeaderFields[kStandard].placeholder));
+    standard_combo_->setAccessibleName(text_of_view(kWorksheetHeaderFields[kStandard].accessible_name));
+    connect(standard_combo_, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
+    connect(standard_combo_->lineEdit(), &QLineEdit::editingFinished, this,
+            &WorksheetWindow::apply_header_fields);
+    refuse_untypable_text(standard_combo_->lineEdit(), say);
+
     QFormLayout* forms[2];
     for (QFormLayout*& form : forms) {
         form = new QFormLayout;
@@ -105,6 +126,7 @@ QWidget* WorksheetWindow::create_header() {
         QWidget* input = index == kInstrument     ? instrument_field
                          : index == kDecisionRule ? static_cast<QWidget*>(rule_combo_)
                          : index == kStatement    ? static_cast<QWidget*>(statement_combo_)
+                         : index == kStandard     ? static_cast<QWidget*>(standard_combo_)
                                                   : line(field);
         header_inputs_[index] = input;
         forms[field.form_column]->addRow(text_of_view(field.form_label), input);
@@ -125,6 +147,8 @@ void WorksheetWindow::show_header(const WorksheetHeader& header) {
         const std::string& text = header.*kWorksheetHeaderFields[index].text;
         if (index == kDecisionRule) {
             rule_combo_->setEditText(shown_text(text));
+        } else if (index == kStandard) {
+            standard_combo_->setEditText(shown_text(text));
         } else if (index == kStatement) {
             // A statement dmm-verify refuses is shown as it stands, beside the two it reads.
             while (statement_combo_->count() > kStatementChoices)
@@ -167,17 +191,33 @@ void WorksheetWindow::apply_header_fields() {
             continue;
         }
         const QString typed = index == kDecisionRule ? rule_combo_->currentText()
+                              : index == kStandard   ? standard_combo_->currentText()
                                                      : static_cast<QLineEdit*>(header_input(index))->text();
         // A field left as it was shown keeps the header's text exactly, as the file gave it.
         if (typed != shown_text(value)) value = (field.trimmed ? typed.trimmed() : typed).toStdString();
     }
 
+    // The standard is checked by loading it, which the model does once for all rows.
+    model_->set_header(header);
+
     const std::optional<QString> previous_problem = std::move(header_problem_);
     header_problem_.reset();
     for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
         const HeaderField& field = kWorksheetHeaderFields[index];
-        if (field.check == HeaderFieldCheck::none) continue;
-        const std::optional<std::string> problem = header_field_problem(header, field);
+        std::optional<std::string> problem;
+        if (index == kStandard) {
+            // A standard past its due date still gives the rows their budgets, and is flagged here.
+            const WorksheetStandard& standard = model_->standard();
+            if (!standard.problem.empty()) {
+                problem = standard.problem;
+            } else if (standard.standard && standard.standard->due.past_due) {
+                problem = standard.standard->due.message;
+            }
+        } else if (field.check != HeaderFieldCheck::none) {
+            problem = header_field_problem(header, field);
+        } else {
+            continue;
+        }
         mark_field(header_input(index), problem.has_value());
         if (problem && !header_problem_) header_problem_ = text_of(*problem);
     }
@@ -188,7 +228,6 @@ void WorksheetWindow::apply_header_fields() {
         statusBar()->clearMessage();
     }
     show_rule_explanation(header);
-    model_->set_header(header);
 }
 
 void WorksheetWindow::show_rule_explanation(const WorksheetHeader& header) {

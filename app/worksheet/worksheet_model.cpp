@@ -6,6 +6,7 @@
 #include "app/shell/qt_text.h"
 #include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_texts.h"
+#include "document/lab_standards.h"
 #include "evaluation/outcome.h"
 #include "worksheet/worksheet_file.h"
 
@@ -77,11 +78,18 @@ std::string* text_cell(WorksheetRow& row, int column) {
     }
 }
 
+// The header fields the standard is loaded from: its record's name and the run's date, which chooses
+// its period.
+bool same_standard_fields(const WorksheetHeader& a, const WorksheetHeader& b) {
+    return a.standard == b.standard && (a.standard.empty() || a.date == b.date);
+}
+
 // The header fields every row's result depends on.
 bool same_evaluation_fields(const WorksheetHeader& a, const WorksheetHeader& b) {
     return a.instrument == b.instrument && a.ambient_temperature == b.ambient_temperature &&
            a.decision_rule == b.decision_rule && a.statement == b.statement &&
-           a.in_tolerance_probability == b.in_tolerance_probability;
+           a.in_tolerance_probability == b.in_tolerance_probability &&
+           a.coverage_probability == b.coverage_probability && same_standard_fields(a, b);
 }
 
 }  // namespace
@@ -104,12 +112,14 @@ std::optional<std::string> typed_text_problem(const QString& text) {
 
 WorksheetModel::WorksheetModel(Worksheet worksheet, QObject* parent)
     : QAbstractTableModel(parent), worksheet_(std::move(worksheet)) {
+    standard_ = load_worksheet_standard(worksheet_.header);
     recompute_all();
 }
 
 void WorksheetModel::reset(Worksheet worksheet) {
     beginResetModel();
     worksheet_ = std::move(worksheet);
+    standard_ = load_worksheet_standard(worksheet_.header);
     recompute_all();
     endResetModel();
     set_modified(false);
@@ -118,6 +128,7 @@ void WorksheetModel::reset(Worksheet worksheet) {
 void WorksheetModel::set_header(const WorksheetHeader& header) {
     if (header == worksheet_.header) return;
     const bool recompute = !same_evaluation_fields(header, worksheet_.header);
+    if (!same_standard_fields(header, worksheet_.header)) standard_ = load_worksheet_standard(header);
     worksheet_.header = header;
     if (recompute && !worksheet_.rows.empty()) {
         recompute_all();
@@ -140,8 +151,8 @@ void WorksheetModel::set_row(int index_, const WorksheetRow& row) {
 const std::shared_ptr<const WorksheetRowResult>& WorksheetModel::shared_result(int index_) const {
     std::shared_ptr<const WorksheetRowResult>& result = results_.at(static_cast<size_t>(index_));
     if (!result) {
-        result = std::make_shared<const WorksheetRowResult>(
-            evaluate_worksheet_row(worksheet_.header, worksheet_.rows[static_cast<size_t>(index_)]));
+        result = std::make_shared<const WorksheetRowResult>(evaluate_worksheet_row(
+            worksheet_.header, worksheet_.rows[static_cast<size_t>(index_)], standard_));
     }
     return result;
 }
@@ -172,7 +183,7 @@ void WorksheetModel::note_edit() {
 void WorksheetModel::recompute_row(int index_) {
     const auto i = static_cast<size_t>(index_);
     results_[i] = std::make_shared<const WorksheetRowResult>(
-        evaluate_worksheet_row(worksheet_.header, worksheet_.rows[i]));
+        evaluate_worksheet_row(worksheet_.header, worksheet_.rows[i], standard_));
 }
 
 void WorksheetModel::recompute_all() { results_.assign(worksheet_.rows.size(), nullptr); }

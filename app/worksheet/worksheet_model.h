@@ -2,9 +2,9 @@
 
 // The rows of a worksheet as a table: the cells the technician types, then what each row came to. Each
 // row keeps its own result, computed when it is first shown or asked for and again only when one of its
-// cells changes; a change of the header's decision fields or ambient temperature recomputes them all,
-// since every row depends on them. Rows that arrive together (a plan, an opened file) are computed as
-// they come into view, so a long plan opens at once.
+// cells changes; a change of the header's decision fields, ambient temperature or standard recomputes
+// them all, since every row depends on them. Rows that arrive together (a plan, an opened file) are computed
+// as they come into view, so a long plan opens at once.
 
 #include <QAbstractTableModel>
 #include <QMetaType>
@@ -66,6 +66,8 @@ class WorksheetModel : public QAbstractTableModel {
 
     const Worksheet& worksheet() const { return worksheet_; }
     const WorksheetHeader& header() const { return worksheet_.header; }
+    // The header's standard, loaded when the header names it or changes it or its date.
+    const WorksheetStandard& standard() const { return standard_; }
     // Replaces the header; recomputes every row when a field they depend on changed.
     void set_header(const WorksheetHeader& header);
     // Replaces everything, as opening a file does; not a modification.
@@ -110,6 +112,7 @@ class WorksheetModel : public QAbstractTableModel {
     QVariant display_text(int row, int column) const;
 
     Worksheet worksheet_;
+    WorksheetStandard standard_;
     // Null for a row not computed yet.
     mutable std::vector<std::shared_ptr<const WorksheetRowResult>> results_;
     bool modified_ = false;

@@ -166,6 +166,7 @@ class WorksheetWindow : public WorksheetWindowBase {
     std::array<QWidget*, kWorksheetHeaderFields.size()> header_inputs_{};
     QComboBox* rule_combo_ = nullptr;
     QComboBox* statement_combo_ = nullptr;
+    QComboBox* standard_combo_ = nullptr;
     QLabel* rule_explanation_label_ = nullptr;
 
     QTimer autosave_timer_;

@@ -2,7 +2,12 @@
 // the budget, several readings give a repeatability line with Student's t, and the budget beside the
 // table shows each component, its share and the U the table and the records report.
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
@@ -11,6 +16,7 @@
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_table_view.h"
 #include "app/worksheet/worksheet_window.h"
+#include "document/lab_standards.h"
 #include "worksheet_test_support.h"
 
 using namespace dmm;
@@ -40,7 +46,9 @@ class WorksheetBudgetTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void resolution_cell_feeds_the_budget_and_the_u_column();
+    void standard_from_the_labs_folder_serves_rows_without_uref();
     void selected_point_shows_its_budget();
     void point_without_budget_says_why();
 };
@@ -138,6 +146,48 @@ void WorksheetBudgetTest::point_without_budget_says_why() {
                     .isEmpty());
     }
     model_of(window)->set_modified(false);
+}
+
+void WorksheetBudgetTest::standard_from_the_labs_folder_serves_rows_without_uref() {
+    const QString folder = standards_directories().front();
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"example-calibrator.json", "example-standard.json"}) {
+        QFile::remove(QDir(folder).filePath(name));
+        QVERIFY(QFile::copy(QDir(DMM_CALIBRATOR_EXAMPLES).filePath(name), QDir(folder).filePath(name)));
+    }
+    Worksheet worksheet = sample_worksheet();
+    worksheet.header.date = "2026-12-16";
+    WorksheetRow millivolts{
+        .function = "DC Voltage", .range = "400 mV", .unit = "mV", .reference = "329", .reading = "329.002"};
+    worksheet.rows = {millivolts};
+    WorksheetWindow window(worksheet);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WorksheetModel* model = model_of(window);
+    QVERIFY(!model->result(0).evaluation->budget);
+
+    // The form offers the folder's record, and the profile beside it is no standard.
+    auto* combo = widget_called<QComboBox>(window, "Standard");
+    QVERIFY(combo->findText("example-standard.json") > 0);
+    QCOMPARE(combo->findText("example-calibrator.json"), -1);
+    combo->setCurrentIndex(combo->findText("example-standard.json"));
+    emit combo->activated(combo->currentIndex());
+    QCOMPARE(model->header().standard, std::string("example-standard.json"));
+    QVERIFY(!combo->property("invalid").toBool());
+    const WorksheetRowResult& served = model->result(0);
+    QVERIFY(served.evaluation && served.evaluation->budget);
+    QCOMPARE(served.evaluation->reference_range, std::optional<std::string>("329.9999 mV"));
+    QVERIFY(!model->index(0, WorksheetModel::expanded_uncertainty_column).data().toString().isEmpty());
+
+    // A name no record has: the field is marked, and the row that needs it says why.
+    combo->setEditText("missing.json");
+    emit combo->lineEdit()->editingFinished();
+    QVERIFY(combo->property("invalid").toBool());
+    QVERIFY2(QString::fromStdString(model->result(0).error).startsWith("No standard's record 'missing.json'"),
+             model->result(0).error.c_str());
+    model->set_modified(false);
+    for (const char* name : {"example-calibrator.json", "example-standard.json"})
+        QFile::remove(QDir(folder).filePath(name));
 }
 
 QTEST_MAIN(WorksheetBudgetTest)

@@ -35,7 +35,7 @@ TEST(TruncatedWorksheet, EveryCutInTheLastRowIsRefusedOrLosesNothing) {
         try {
             EXPECT_EQ(read_worksheet_file(cut), worksheet) << cut.substr(last_row);
         } catch (const InputError& refusal) {
-            EXPECT_EQ(std::string(refusal.what()).find("line 14: the row has "), 0u) << refusal.what();
+            EXPECT_EQ(std::string(refusal.what()).find("line 16: the row has "), 0u) << refusal.what();
             EXPECT_NE(std::string(refusal.what()).find("; the file looks cut off"), std::string::npos);
             ++refused;
         }

@@ -77,11 +77,14 @@ TEST(WorksheetFile, WritesTheHeaderAsCommentsAndRepeatsItsSharedFieldsInEveryRow
     worksheet.rows[0].reference_uncertainty = "0.00002";
     worksheet.rows[0].coverage_factor = "2";
     worksheet.rows[0].resolution = "0.00001";
+    worksheet.header.standard = "bench-5520.json";
+    worksheet.header.coverage_probability = "95";
     EXPECT_EQ(worksheet_file_text(worksheet),
               "# dmm-worksheet: 1\n"
               "# instrument: KV7140\n"
               "# serial_number: SN 4711\n"
               "# calibrator:\n"
+              "# standard: bench-5520.json\n"
               "# uncertainty_source: certificate 2024-117\n"
               "# technician: A. Müller\n"
               "# date: 2024-05-02\n"
@@ -89,9 +92,10 @@ TEST(WorksheetFile, WritesTheHeaderAsCommentsAndRepeatsItsSharedFieldsInEveryRow
               "# decision_rule: guard:1.5\n"
               "# statement: non-binary\n"
               "# in_tolerance_probability: 0.95\n"
+              "# coverage_probability: 95\n"
               "instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,resolution,"
-              "frequency,crest_factor,reading,temperature,decision_rule,statement\n"
-              "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,0.00001,,no,0.39995,23.4,guard:1.5,non-binary\n");
+              "frequency,crest_factor,reading,temperature,decision_rule,statement,coverage_probability\n"
+              "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,0.00001,,no,0.39995,23.4,guard:1.5,non-binary,95\n");
 }
 
 TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
@@ -133,7 +137,7 @@ TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
         std::size_t comment_lines = 0;
         for (std::size_t at = 0; at < text.size() && text[at] == '#'; at = text.find('\n', at) + 1)
             ++comment_lines;
-        EXPECT_EQ(comment_lines, 11U);
+        EXPECT_EQ(comment_lines, 13U);
     }
 }
 

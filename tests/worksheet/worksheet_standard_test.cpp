@@ -1,0 +1,98 @@
+// A worksheet measured with the lab's standard: rows that type no U_ref take the reference component
+// from the standard's profile, a standard that cannot be used refuses exactly the rows that need it,
+// and the header's coverage probability reaches every row's U and the file's rows.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "evaluation/run_standard.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheet_file.h"
+
+namespace dmm {
+namespace {
+
+using namespace std::chrono;
+
+// The shipped example: 15 ppm + 1 µV on its 329.9999 mV range for 90 days, normal at 99 %.
+class WorksheetStandardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        const QString data = QStringLiteral(DMM_EXAMPLE_CALIBRATOR_PROFILE);
+        const QString examples = QFileInfo(data).absolutePath();
+        for (const char* name : {"example-calibrator.json", "example-standard.json"})
+            ASSERT_TRUE(QFile::copy(QDir(examples).filePath(name), folder_.filePath(name)));
+        // 44 days after its calibration on 2026-11-02: the 90-day figures.
+        standard_.standard = std::make_shared<const RunStandard>(
+            load_run_standard(folder_.filePath("example-standard.json"), year{2026} / 12 / 16));
+    }
+
+    QTemporaryDir folder_;
+    WorksheetStandard standard_;
+};
+
+WorksheetRow millivolts(std::string reference_uncertainty = "") {
+    return WorksheetRow{.function = "DC Voltage",
+                        .range = "400 mV",
+                        .unit = "mV",
+                        .reference = "329",
+                        .reference_uncertainty = std::move(reference_uncertainty),
+                        .reading = "329.002"};
+}
+
+const WorksheetHeader kHeader{.instrument = "KV7140", .standard = "example-standard.json"};
+
+TEST_F(WorksheetStandardTest, RowsWithoutUrefTakeTheReferenceFromTheStandard) {
+    const WorksheetRowResult result = evaluate_worksheet_row(kHeader, millivolts(), standard_);
+    ASSERT_EQ(result.error, "");
+    ASSERT_TRUE(result.evaluation && result.evaluation->budget);
+    const BudgetLine& reference = result.evaluation->budget->lines.at(0);
+    EXPECT_EQ(reference.component.source, ComponentSource::reference);
+    // a = 15 ppm · 329 mV + 1 µV = 5.935 µV at 99 %: u = a / 2.5758.
+    EXPECT_NEAR(reference.standard_uncertainty, 5.935e-6 / 2.5758293035489, 1e-12);
+    EXPECT_EQ(result.evaluation->reference_range, std::optional<std::string>("329.9999 mV"));
+
+    // A typed U_ref overrides the standard for its row: 20 µV at k = 2.
+    const WorksheetRowResult typed = evaluate_worksheet_row(kHeader, millivolts("0.02"), standard_);
+    ASSERT_TRUE(typed.evaluation && typed.evaluation->budget);
+    EXPECT_DOUBLE_EQ(typed.evaluation->budget->lines.at(0).standard_uncertainty, 10e-6);
+    EXPECT_FALSE(typed.evaluation->reference_range);
+}
+
+TEST_F(WorksheetStandardTest, AStandardThatCannotBeUsedRefusesTheRowsThatNeedIt) {
+    const WorksheetStandard refused{.standard = nullptr, .problem = "No standard's record 'x.json'."};
+    EXPECT_EQ(evaluate_worksheet_row(kHeader, millivolts(), refused).error, "No standard's record 'x.json'.");
+    // A row with its own U_ref, or without a reference, does not need it.
+    EXPECT_EQ(evaluate_worksheet_row(kHeader, millivolts("0.02"), refused).error, "");
+    WorksheetRow reading_only = millivolts();
+    reading_only.reference.clear();
+    const WorksheetRowResult unreferenced = evaluate_worksheet_row(kHeader, reading_only, refused);
+    EXPECT_EQ(unreferenced.error, "");
+    EXPECT_TRUE(unreferenced.measured);
+}
+
+TEST(WorksheetCoverageProbability, ReachesEveryRowsUAndTheFilesRows) {
+    Worksheet worksheet{.header = {.instrument = "KV7140", .coverage_probability = "99"},
+                        .rows = {millivolts("0.02")}};
+    const WorksheetRowResult result = evaluate_worksheet_row(worksheet.header, worksheet.rows[0]);
+    ASSERT_TRUE(result.evaluation && result.evaluation->budget);
+    EXPECT_DOUBLE_EQ(result.evaluation->budget->coverage_probability, 0.99);
+    EXPECT_NEAR(result.evaluation->budget->coverage_factor, 2.5758, 1e-4);
+
+    // Every row repeats it, so that dmm-verify reads the file with the same U; it reads back.
+    const std::string text = worksheet_file_text(worksheet);
+    EXPECT_NE(text.find(",statement,coverage_probability\n"), std::string::npos) << text;
+    EXPECT_EQ(read_worksheet_file(text), worksheet);
+
+    worksheet.header.coverage_probability = "100";
+    EXPECT_NE(evaluate_worksheet_row(worksheet.header, worksheet.rows[0]).error, "");
+}
+
+}  // namespace
+}  // namespace dmm
