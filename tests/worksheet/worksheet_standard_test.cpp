@@ -10,7 +10,13 @@
 #include <chrono>
 #include <memory>
 
+#include "batch/columns.h"
+#include "calculator/number_text.h"
 #include "evaluation/run_standard.h"
+#include "planning/plan.h"
+#include "tabular/byte_source.h"
+#include "tabular/csv_reader.h"
+#include "text/text_format.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_file.h"
 
@@ -75,6 +81,59 @@ TEST_F(WorksheetStandardTest, AStandardThatCannotBeUsedRefusesTheRowsThatNeedIt)
     const WorksheetRowResult unreferenced = evaluate_worksheet_row(kHeader, reading_only, refused);
     EXPECT_EQ(unreferenced.error, "");
     EXPECT_TRUE(unreferenced.measured);
+}
+
+// A run of 15 DC points (10, 50 and 90 % of each range) with the standard and three readings per point:
+// the window's evaluation of each row and dmm-verify's of the saved file, given the same record and date,
+// have the same budget, U, k and decision.
+TEST_F(WorksheetStandardTest, AFifteenPointRunIsTheSameInTheWindowAndInDmmVerify) {
+    Worksheet worksheet{.header = {.instrument = "KV7140",
+                                   .standard = "example-standard.json",
+                                   .date = "2026-12-16",
+                                   .decision_rule = "guard",
+                                   .coverage_probability = "95.45"},
+                        .rows = rows_of_plan(make_test_plan(
+                            {.instrument = "KV7140", .functions = {"DC Voltage"}}, kMaxWorksheetRows))};
+    ASSERT_EQ(worksheet.rows.size(), 15U);
+    for (WorksheetRow& row : worksheet.rows) {
+        // Three readings 3, 5 and 4 digits above the reference.
+        const double reference = parse_number(row.reference, "reference");
+        const double digit = parse_number(row.resolution, "resolution");
+        std::string readings;
+        for (const int digits : {3, 5, 4}) {
+            if (!readings.empty()) readings += " | ";
+            readings += format_general(reference + digits * digit);
+        }
+        row.reading = readings;
+    }
+    const std::string text = worksheet_file_text(worksheet);
+
+    MemorySource source(text);
+    CsvReader reader(source);
+    CsvRecord record;
+    ASSERT_TRUE(reader.next(record));
+    const ColumnLayout layout = read_header(record.fields);
+    DefaultUnits default_units;
+    const DecisionDefaults theirs_defaults{.standard = standard_.standard};
+    std::size_t index = 0;
+    while (reader.next(record)) {
+        SCOPED_TRACE(index);
+        ASSERT_LT(index, worksheet.rows.size());
+        const WorksheetRowResult ours =
+            evaluate_worksheet_row(worksheet.header, worksheet.rows[index++], standard_);
+        ASSERT_EQ(ours.error, "");
+        TestPointInput point;
+        read_row(layout, record.fields, default_units, point);
+        const TestPointEvaluation theirs = evaluate_test_point(point, theirs_defaults);
+        ASSERT_TRUE(ours.evaluation && ours.evaluation->budget && theirs.budget);
+        EXPECT_EQ(ours.evaluation->budget, theirs.budget);
+        EXPECT_EQ(ours.evaluation->decision(), theirs.decision());
+        EXPECT_EQ(ours.evaluation->reference_range, theirs.reference_range);
+        // Reference from the standard, the digit, and the readings' repeatability.
+        EXPECT_EQ(theirs.budget->lines.size(), 3U);
+        EXPECT_TRUE(theirs.reference_range);
+    }
+    EXPECT_EQ(index, worksheet.rows.size());
 }
 
 TEST(WorksheetCoverageProbability, ReachesEveryRowsUAndTheFilesRows) {
