@@ -18,12 +18,16 @@ namespace dmm {
 std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const WorksheetHeader& header);
 
 // The whole record in format (csv or html; table and jsonl work too). file_name is what the csv's file
-// column and the html's title name. InvalidValueError when the header's decision fields are refused.
+// column and the html's title name. The header's standard, loaded, serves the rows that type no U_ref,
+// as in the window; the record names it by its serial number, certificate and due date. InvalidValueError
+// when the header's decision fields are refused, or its standard cannot be used.
 std::string worksheet_record(const Worksheet& worksheet, OutputFormat format,
-                             std::string_view file_name = "worksheet");
+                             std::string_view file_name = "worksheet",
+                             const WorksheetStandard& standard = {});
 // The same with the settings' format and csv choices (delimiter, decimal comma, byte-order mark); its
 // header fields and decision defaults are the worksheet's.
 std::string worksheet_record(const Worksheet& worksheet, RecordSettings settings,
-                             std::string_view file_name = "worksheet");
+                             std::string_view file_name = "worksheet",
+                             const WorksheetStandard& standard = {});
 
 }  // namespace dmm

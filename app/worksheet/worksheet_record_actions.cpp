@@ -47,7 +47,8 @@ QString WorksheetWindow::record_file_name() const {
 std::optional<std::string> WorksheetWindow::record_text(const RecordSettings& settings) {
     apply_header_fields();
     try {
-        return worksheet_record(model_->worksheet(), settings, record_file_name().toStdString());
+        return worksheet_record(model_->worksheet(), settings, record_file_name().toStdString(),
+                                model_->standard());
     } catch (const std::exception& error) {
         QMessageBox::critical(
             this, "No record",

@@ -12,6 +12,7 @@
 
 #include "batch/columns.h"
 #include "calculator/number_text.h"
+#include "evaluation/reported_uncertainty.h"
 #include "evaluation/run_standard.h"
 #include "planning/plan.h"
 #include "tabular/byte_source.h"
@@ -19,6 +20,7 @@
 #include "text/text_format.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_file.h"
+#include "worksheet/worksheet_record.h"
 
 namespace dmm {
 namespace {
@@ -134,6 +136,26 @@ TEST_F(WorksheetStandardTest, AFifteenPointRunIsTheSameInTheWindowAndInDmmVerify
         EXPECT_TRUE(theirs.reference_range);
     }
     EXPECT_EQ(index, worksheet.rows.size());
+
+    // The printed record: the standard named, and each point's U and k as the window reports them.
+    const std::string html = worksheet_record(worksheet, OutputFormat::html, "run.csv", standard_);
+    EXPECT_NE(html.find("EXAMPLE-0001, certificate EXAMPLE-CERT, due 2027-01-31 (example-standard.json)"),
+              std::string::npos);
+    for (std::size_t row = 0; row < worksheet.rows.size(); ++row) {
+        const WorksheetRowResult ours =
+            evaluate_worksheet_row(worksheet.header, worksheet.rows[row], standard_);
+        const std::optional<ReportedUncertainty> reported = reported_uncertainty(*ours.evaluation);
+        ASSERT_TRUE(reported);
+        EXPECT_NE(html.find(reported->expanded_uncertainty + " " + worksheet.rows[row].unit +
+                            "<br><small "
+                            "class=\"muted\">k = " +
+                            reported->coverage_factor),
+                  std::string::npos)
+            << row;
+    }
+    // Without its standard the record is refused rather than written without the rows' references.
+    EXPECT_THROW(worksheet_record(worksheet, OutputFormat::html, "run.csv", {.problem = "No standard."}),
+                 InvalidValueError);
 }
 
 TEST(WorksheetCoverageProbability, ReachesEveryRowsUAndTheFilesRows) {
