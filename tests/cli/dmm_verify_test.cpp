@@ -1172,6 +1172,10 @@ TEST(DmmVerify, VerifiesRowsWithTheStandard) {
     EXPECT_TRUE(contains(lines_of(jsonl.out).at(0),
                          R"("reference_range":"329.9999 mV","reference_period":"90 days"})"));
 
+    // The table shows the decision columns a standard brings, as a file with uncertainty columns does.
+    const ToolRun table = run_tool({"--standard", folder.record(), "--date", "2026-03-01", "-"}, input);
+    EXPECT_TRUE(contains(lines_of(table.out).at(0), "  TUR  ")) << table.out;
+
     // Without the standard the first row has no uncertainty at all: the records are today's.
     const auto plain = csv_rows(run_tool({"--format", "csv", "-"}, input).out);
     EXPECT_EQ(plain[1][u], "");
