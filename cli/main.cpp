@@ -11,6 +11,8 @@
 #include "cli/instrument_list.h"
 #include "cli/options.h"
 #include "cli/plan_output.h"
+#include "cli/standard_option.h"
+#include "specifications/errors.h"
 #include "tabular/output_buffer.h"
 #include "tabular/text_encoding.h"
 
@@ -26,6 +28,23 @@ int main(int argc, char** argv) {
     }
     if (options.action == dmm::Action::list && !options.inputs.empty()) {
         std::fprintf(stderr, "dmm-verify: --list ignores the file arguments\n");
+    }
+    // The standard is read before any row, so a record or profile that does not read stops the run
+    // with its sentence instead of turning every row into the same error.
+    if (options.action == dmm::Action::verify && !options.standard.record_path.empty()) {
+        try {
+            const auto standard = dmm::load_standard_option(
+                options.standard.record_path, options.standard.date.value_or(dmm::local_today()));
+            options.record.decisions.standard = standard;
+            for (auto& field : dmm::standard_header_fields(*standard))
+                options.record.meta.push_back(std::move(field));
+            if (standard->due.past_due)
+                std::fprintf(stderr, "dmm-verify: --standard: note: %s\n",
+                             dmm::single_line(standard->due.message).c_str());
+        } catch (const dmm::InvalidValueError& failure) {
+            std::fprintf(stderr, "dmm-verify: --standard: %s\n", dmm::single_line(failure.what()).c_str());
+            return 2;
+        }
     }
 
     try {

@@ -6,8 +6,10 @@
 
 #include "calculator/number_text.h"
 #include "conformity/decision_rule.h"
+#include "evaluation/coverage_probability.h"
 #include "specifications/errors.h"
 #include "text/text_format.h"
+#include "uncertainty/standard.h"
 
 #ifndef DMM_VERIFY_VERSION
 #error "DMM_VERIFY_VERSION must be defined by the build"
@@ -57,23 +59,34 @@ std::vector<double> read_percent_list(std::string_view text) {
     return percents;
 }
 
-// A percentage ("95.45", "95.45 %", "99%") or a fraction ("0.9545"): a value above 1 or one written
-// with a percent sign is a percentage. 1 itself, as either, is refused: it covers everything or almost
-// nothing, and neither is a probability a budget is stated at.
+// The option reads as the coverage_probability column does (parse_coverage_probability); text that is
+// no number at all gets the message every numeric option gives.
 double read_coverage_probability(std::string_view text) {
-    constexpr std::string_view kOption = "--coverage-probability";
     std::string_view number = text;
     while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
-    const bool percent_sign = number.ends_with('%');
-    if (percent_sign) number.remove_suffix(1);
-    const double value = read_number(number, kOption);
-    const bool percentage = percent_sign || value > 1.0;
-    const double probability = percentage ? value / 100.0 : value;
-    if (!(probability > 0.0 && probability < 1.0) || value == 1.0) {
+    if (number.ends_with('%')) number.remove_suffix(1);
+    read_number(number, "--coverage-probability");
+    try {
+        return parse_coverage_probability(text);
+    } catch (const InvalidValueError&) {
         throw UsageError("the option --coverage-probability needs a probability between 0 and 100 %, not " +
                          dmm::quoted(text));
     }
-    return probability;
+}
+
+std::chrono::year_month_day read_date(std::string_view text) {
+    if (const std::optional<std::chrono::year_month_day> date = parse_iso_date(text)) return *date;
+    throw UsageError("the option --date needs a date written YYYY-MM-DD, not " + dmm::quoted(text));
+}
+
+// --standard and --date; a date alone would change nothing, so it is refused rather than ignored.
+StandardOptions read_standard_options(const std::string& record_path, const std::string& date) {
+    StandardOptions options{.record_path = record_path, .date = std::nullopt};
+    if (!date.empty()) {
+        if (record_path.empty()) throw UsageError("--date needs --standard FILE");
+        options.date = read_date(date);
+    }
+    return options;
 }
 
 std::pair<std::string, std::string> read_meta(std::string_view text) {
@@ -104,6 +117,9 @@ std::string value_description(std::string_view option) {
     if (option == "--points") return ": percentages of the range, for example 10,50,90";
     if (option == "--frequency") return ": a frequency in Hz";
     if (option == "--temperature") return ": a temperature in degrees Celsius";
+    if (option == "--standard") return ": the standard's record (a JSON file)";
+    if (option == "--date") return ": the run's date, YYYY-MM-DD";
+    if (option == "--min-tur") return ": the lowest acceptable TUR, such as 4";
     return "";
 }
 
@@ -126,8 +142,9 @@ struct RawOptions {
     std::string decision_rule, statement, itp, coverage_probability, delimiter = ",";
     bool decimal_comma = false, byte_order_mark = false, list = false, help = false, version = false;
     std::vector<std::string> meta, inputs;
+    std::string standard, date;
     // plan
-    std::string instrument, points, temperature;
+    std::string instrument, points, temperature, min_tur;
     std::vector<std::string> functions, ranges, frequencies;
     bool negative = false, plan_help = false;
 };
@@ -147,6 +164,11 @@ void add_record_options(CLI::App& app, RawOptions& raw) {
     app.add_flag("--decimal-comma", raw.decimal_comma);
     app.add_flag("--bom", raw.byte_order_mark);
     repeatable(app.add_option("--meta", raw.meta));
+}
+
+void add_standard_options(CLI::App& app, RawOptions& raw) {
+    app.add_option("--standard", raw.standard);
+    app.add_option("--date", raw.date);
 }
 
 void read_decisions(const RawOptions& raw, DecisionDefaults& decisions) {
@@ -174,6 +196,7 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
     app.add_flag("--version", raw.version);
     app.add_flag("--list", raw.list);
     add_record_options(app, raw);
+    add_standard_options(app, raw);
     app.add_option("files", raw.inputs);
 
     CLI::App* plan = app.add_subcommand("plan");
@@ -188,6 +211,8 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
     plan->add_flag("--negative", raw.negative);
     plan->add_option("--delimiter", raw.delimiter);
     plan->add_flag("--decimal-comma", raw.decimal_comma);
+    add_standard_options(*plan, raw);
+    plan->add_option("--min-tur", raw.min_tur);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -241,6 +266,15 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
         options.plan.decimal_comma = raw.decimal_comma;
         if (options.plan.decimal_comma && delimiter == ',')
             throw UsageError("--decimal-comma needs --delimiter ';' or tab in a plan");
+        options.plan.standard = read_standard_options(raw.standard, raw.date);
+        if (!raw.min_tur.empty()) {
+            if (raw.standard.empty()) throw UsageError("--min-tur needs --standard FILE");
+            const double minimum = read_number(raw.min_tur, "--min-tur");
+            if (!(minimum > 0.0))
+                throw UsageError("the option --min-tur needs a number above 0, not " +
+                                 dmm::quoted(raw.min_tur));
+            options.plan.minimum_tur = minimum;
+        }
         return options;
     }
 
@@ -252,6 +286,7 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
     record.byte_order_mark = raw.byte_order_mark;
     for (const std::string& meta : raw.meta) record.meta.push_back(read_meta(meta));
     read_decisions(raw, record.decisions);
+    options.standard = read_standard_options(raw.standard, raw.date);
     options.inputs = raw.inputs;
     return options;
 }
@@ -279,9 +314,11 @@ std::string help_text() {
            "                 unit of the quantity ('30 µV') or in ppm of the reference ('8 ppm')\n"
            "  coverage_factor        k of that uncertainty (default 2)\n"
            "  resolution     one digit of the meter's display, in the row's unit\n"
+           "  coverage_probability   overrides --coverage-probability for the row\n"
            "  decision_rule  overrides --decision-rule for the row\n"
            "  statement      overrides --statement for the row\n"
-           "  reading_minimum, reading_maximum   written by plan; ignored\n"
+           "  reading_minimum, reading_maximum, calibrator_range, calibrator_uncertainty,\n"
+           "  planned_uncertainty, planned_tur, plan_flag   written by plan; ignored\n"
            "Labels match in any letter case; '4V', 'uV', 'kOhm' stand for '4 V', 'µV', 'kΩ'.\n"
            "\n"
            "Options:\n"
@@ -296,6 +333,11 @@ std::string help_text() {
            "  --coverage-probability P\n"
            "                         coverage probability of every point's expanded uncertainty U, as a\n"
            "                         percentage (95.45, 99 %) or a fraction (0.9545); default 95.45 %\n"
+           "  --standard FILE        the lab's standard (its record, the calibrator profile beside it):\n"
+           "                         a row without reference_uncertainty takes the calibrator's\n"
+           "                         specification at its reference; one it cannot source is an error\n"
+           "  --date YYYY-MM-DD      the run's date for --standard (default: today): chooses the\n"
+           "                         profile's period and checks the due date\n"
            "  --delimiter D          csv output: ',' (default), ';' or tab\n"
            "  --decimal-comma        csv output: every number with a decimal comma\n"
            "  --bom                  csv output: start with a UTF-8 byte-order mark\n"
@@ -315,11 +357,13 @@ std::string plan_help_text() {
     return "Usage: dmm-verify plan INSTRUMENT [--function F]... [--range R]... [--points 10,50,90]\n"
            "                      [--negative] [--frequency HZ]... [--temperature C]\n"
            "                      [--delimiter D] [--decimal-comma]\n"
+           "                      [--standard FILE [--date YYYY-MM-DD] [--min-tur R]]\n"
            "\n"
            "Writes a test plan as CSV: one row per test point with the reference to apply, an empty reading\n"
            "column to fill in and the readings that pass (reading_minimum, reading_maximum, at the "
            "display's\n"
-           "resolution, rounded inward). The filled-in plan is the input of 'dmm-verify'.\n"
+           "resolution, rounded inward) and one digit of the display (resolution). The filled-in plan is\n"
+           "the input of 'dmm-verify'.\n"
            "\n"
            "  --function F     a function of the instrument (repeatable; default: every function)\n"
            "  --range R        a range label (repeatable; default: every range)\n"
@@ -329,6 +373,12 @@ std::string plan_help_text() {
            "  --temperature C  ambient temperature of the limits (default: the instrument's nominal one)\n"
            "  --delimiter D    ',' (default), ';' or tab\n"
            "  --decimal-comma  numbers with a decimal comma (needs ';' or tab)\n"
+           "  --standard FILE  the lab's standard: adds each point's calibrator_range,\n"
+           "                   calibrator_uncertainty (the profile's ± at the point), planned_uncertainty\n"
+           "                   (U with the display's resolution) and planned_tur, and a plan_flag for\n"
+           "                   points the calibrator cannot source or whose TUR is below the minimum\n"
+           "  --date D         the day the points will be measured (default: today)\n"
+           "  --min-tur R      the lowest TUR that is not flagged (default 4)\n"
            "\n"
            "Functions without ranges or accuracy data are left out with a note on standard error.\n"
            "A plan has at most 100000 points, the rows a worksheet holds; a larger one is refused with\n"

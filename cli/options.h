@@ -2,6 +2,8 @@
 
 // The command line of dmm-verify: verifying files of readings (the default) and writing test plans.
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,16 +21,28 @@ class UsageError : public std::runtime_error {
 
 enum class Action { verify, plan, list, help, plan_help, version };
 
+// --standard FILE and --date, for verifying and for plans.
+struct StandardOptions {
+    std::string record_path;                          // empty: no standard
+    std::optional<std::chrono::year_month_day> date;  // none: today
+};
+
+// A TUR below this flags a plan point measured with the standard.
+inline constexpr double kDefaultMinimumTur = 4.0;
+
 struct PlanOptions {
     PlanRequest request;
     char delimiter = ',';
     bool decimal_comma = false;
+    StandardOptions standard;
+    double minimum_tur = kDefaultMinimumTur;
 };
 
 struct Options {
     Action action = Action::verify;
     RecordSettings record;            // verify
     std::vector<std::string> inputs;  // verify; empty: standard input
+    StandardOptions standard;         // verify
     PlanOptions plan;                 // plan
 };
 

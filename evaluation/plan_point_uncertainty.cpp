@@ -31,7 +31,8 @@ PlanPointUncertainty plan_point_uncertainty(const TestPlan& plan, const PlanPoin
     if (evaluation.budget) {
         for (const BudgetLine& line : evaluation.budget->lines) {
             if (line.component.source == ComponentSource::reference)
-                planned.calibrator_uncertainty = shortest_text_in_unit(line.component.value, factor);
+                planned.calibrator_uncertainty =
+                    plain_text(round_to_significant(decimal_in_unit(line.component.value, factor), 2));
         }
     }
     if (const std::optional<ReportedUncertainty> reported = reported_uncertainty(evaluation))

@@ -15,10 +15,11 @@ namespace dmm {
 struct PlanPointUncertainty {
     // The profile's sentence when the calibrator cannot source the point; the rest is then empty.
     std::optional<std::string> refusal;
-    std::string calibrator_range;        // the calibrator's range used
-    std::string calibrator_uncertainty;  // ± a of the profile at the point, in the point's unit
-    std::string expanded_uncertainty;    // the point's U as records report it, in the point's unit
-    double tur = 0.0;                    // the tolerance over U
+    std::string calibrator_range;  // the calibrator's range used
+    // ± a of the profile at the point (at its confidence level), two significant digits in the point's unit
+    std::string calibrator_uncertainty;
+    std::string expanded_uncertainty;  // the point's U as records report it, in the point's unit
+    double tur = 0.0;                  // the tolerance over U
 };
 
 // The point with the plan's temperature, its frequency and one digit of the display as the meter's

@@ -32,9 +32,13 @@ constexpr std::string_view kCsvColumns[] = {
     // freedom k was taken at (empty when infinite), and the difference rounded to U's last digit. Added
     // at the end, so that every earlier column keeps its place.
     "expanded_uncertainty", "uncertainty_coverage_factor", "uncertainty_degrees_of_freedom",
-    "difference_rounded"};
-// Columns after "point".
+    "difference_rounded",
+    // Where the reference component came from the run's standard: the calibrator's range and the period
+    // of its profile; then the coverage probability U is stated at, which a row may set for itself.
+    "reference_range", "reference_period", "uncertainty_coverage_probability"};
+// Columns after "point": the reported budget's, then the standard's and the coverage probability.
 constexpr std::size_t kCsvBudgetColumns = 4;
+constexpr std::size_t kCsvColumnsAfterPoint = kCsvBudgetColumns + 3;
 // An error row fills the columns up to its message.
 constexpr std::size_t kCsvErrorColumn = 12;
 
@@ -69,8 +73,9 @@ class CsvWriter : public RowWriter {
             // An error row has its message and nothing else: the row may not have been read far enough
             // for its other cells to be its own.
             cells.empty(kCsvErrorColumn - 7).text(row.error);
-            cells.empty(std::size(kCsvColumns) - kCsvErrorColumn - 2 - kCsvBudgetColumns).count(row.number);
-            cells.empty(kCsvBudgetColumns).end();
+            cells.empty(std::size(kCsvColumns) - kCsvErrorColumn - 2 - kCsvColumnsAfterPoint)
+                .count(row.number);
+            cells.empty(kCsvColumnsAfterPoint).end();
             return;
         }
         // The engine's own texts of its values: a sign, digits and a unit, never a formula.
@@ -135,6 +140,17 @@ class CsvWriter : public RowWriter {
         } else {
             cells.empty(kCsvBudgetColumns);
         }
+        // Labels from the lab's own profile: text, never a formula.
+        for (const std::optional<std::string>* label :
+             {&evaluation.reference_range, &evaluation.reference_period}) {
+            if (*label) {
+                cells.text(**label);
+            } else {
+                cells.empty();
+            }
+        }
+        optional_number(
+            cells, evaluation.budget ? std::optional(evaluation.budget->coverage_probability) : std::nullopt);
         cells.end();
     }
 

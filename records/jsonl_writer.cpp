@@ -198,7 +198,7 @@ class JsonLinesWriter : public RowWriter {
             number(text, ",\"global_false_accept_risk\":", *conformity.global_false_accept_risk);
             optional_number(text, ",\"global_false_reject_risk\":", conformity.global_false_reject_risk);
         }
-        if (evaluation.budget) write_budget(text, *evaluation.budget, evaluation.repeated_readings);
+        if (evaluation.budget) write_budget(text, evaluation);
     }
 
     // Degrees of freedom: a number, or null for infinitely many (JSON has no infinity).
@@ -207,8 +207,10 @@ class JsonLinesWriter : public RowWriter {
     }
 
     // The whole budget, unrounded, in the base unit: every line, then what they combine to.
-    void write_budget(OutputBuffer& text, const UncertaintyBudget& budget,
-                      const std::optional<RepeatedReadings>& readings) {
+    // The reference line names the calibrator range and period when the run's standard gave it.
+    void write_budget(OutputBuffer& text, const TestPointEvaluation& evaluation) {
+        const UncertaintyBudget& budget = *evaluation.budget;
+        const std::optional<RepeatedReadings>& readings = evaluation.repeated_readings;
         if (readings) {
             text += ",\"readings\":{\"count\":";
             append_count(text, readings->count);
@@ -231,6 +233,10 @@ class JsonLinesWriter : public RowWriter {
             number(text, ",\"standard_uncertainty\":", line.standard_uncertainty);
             number(text, ",\"contribution\":", line.contribution);
             degrees(text, ",\"degrees_of_freedom\":", line.degrees_of_freedom);
+            if (line.component.source == ComponentSource::reference && evaluation.reference_range) {
+                string(text, ",\"reference_range\":", *evaluation.reference_range);
+                string(text, ",\"reference_period\":", evaluation.reference_period.value_or(""));
+            }
             text += '}';
         }
         text += ']';

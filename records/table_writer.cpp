@@ -29,10 +29,11 @@ void append_notes(OutputBuffer& out, const RowOutcome& row) {
 }
 
 // Whether the run decides conformity beyond the engine's verdict: a rule, statement or prior other
-// than the defaults, or a first file with columns for uncertainties or rules.
+// than the defaults, a standard (which gives every row with a reference its uncertainty), or a first
+// file with columns for uncertainties or rules.
 bool conformity_in_use(const DecisionDefaults& decisions, const ColumnLayout& layout) {
     if (decisions.rule.kind != DecisionRuleKind::simple || decisions.statement != Statement::binary ||
-        decisions.prior)
+        decisions.prior || decisions.standard)
         return true;
     for (const Column column :
          {Column::reference_uncertainty, Column::resolution, Column::decision_rule, Column::statement}) {

@@ -314,7 +314,10 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "expanded_uncertainty",
                                                  "uncertainty_coverage_factor",
                                                  "uncertainty_degrees_of_freedom",
-                                                 "difference_rounded"}));
+                                                 "difference_rounded",
+                                                 "reference_range",
+                                                 "reference_period",
+                                                 "uncertainty_coverage_probability"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv",
                                                  "2",
                                                  "KV7140",
@@ -350,6 +353,9 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "",
                                                  "",
                                                  "1",
+                                                 "",
+                                                 "",
+                                                 "",
                                                  "",
                                                  "",
                                                  "",
@@ -449,8 +455,10 @@ TEST(DmmVerify, ExitStatusTellsPassFailAndErrors) {
          "dmm-verify: unknown_column.csv: unknown column 'wavelength' in the header row (known columns: "
          "instrument, "
          "function, range, unit, reading, reference, temperature, frequency, crest_factor, accuracy_only, "
-         "reference_uncertainty, coverage_factor, resolution, decision_rule, statement, reading_minimum, "
-         "reading_maximum)"},
+         "reference_uncertainty, coverage_factor, resolution, coverage_probability, decision_rule, "
+         "statement, "
+         "reading_minimum, reading_maximum, calibrator_range, calibrator_uncertainty, planned_uncertainty, "
+         "planned_tur, plan_flag)"},
         {{"--format", "yaml", "worked_example.csv"},
          2,
          "dmm-verify: unknown output format 'yaml' (choose table, csv, jsonl or html)"},
@@ -772,7 +780,7 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(rows[2][6], "ERROR");
     EXPECT_EQ(rows[2][12],
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
-    const std::size_t point = rows[0].size() - 5;
+    const std::size_t point = rows[0].size() - 8;  // before the budget's and the standard's columns
     for (std::size_t i = 13; i < rows[2].size(); ++i) {
         if (i != point) {
             EXPECT_EQ(rows[2][i], "") << rows[0][i];
@@ -1080,6 +1088,242 @@ TEST(DmmVerify, ResumesAfterAnUnclosedQuoteAndChecksTheRestOfTheFile) {
     EXPECT_EQ(rows[1][12], "The quoted field that starts on line 2 has no closing quote.");
     EXPECT_EQ(rows[2][1], "3");
     EXPECT_EQ(rows[2][6], "CALCULATED");
+}
+
+// A folder with the example profile and a standard's record beside it, for --standard.
+class StandardFolder {
+  public:
+    explicit StandardFolder(const std::string& due = "2026-04-15") {
+        char name[] = "/tmp/dmm_verify_standard_XXXXXX";
+        if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+        std::ofstream(path_ + "/example-calibrator.json", std::ios::binary)
+            << read_file(DMM_EXAMPLE_CALIBRATOR_PROFILE);
+        std::ofstream(record(), std::ios::binary)
+            << R"({"schema": "dmm-standard", "version": 1, "profile": "example-calibrator.json", )"
+               R"("serial_number": "SN 4711", "last_calibration": "2026-01-31", "certificate": "C-2026-017", )"
+               R"("due": ")"
+            << due << "\"}";
+    }
+    ~StandardFolder() {
+        std::remove(record().c_str());
+        std::remove((path_ + "/example-calibrator.json").c_str());
+        rmdir(path_.c_str());
+    }
+    std::string record() const { return path_ + "/record.json"; }
+
+  private:
+    std::string path_;
+};
+
+std::size_t column_named(const std::vector<std::string>& header, const std::string& name) {
+    const auto found = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(found, header.end()) << name;
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+// With --standard the reference component of a row without U_ref comes from the profile, and the
+// records name the calibrator range and period; a typed U_ref keeps its row; a point the calibrator
+// cannot source is an error row with the profile's sentence. A row's coverage probability sets its U.
+TEST(DmmVerify, VerifiesRowsWithTheStandard) {
+    const StandardFolder folder;
+    const std::string input =
+        "instrument,function,range,unit,reference,reading,frequency,reference_uncertainty,coverage_"
+        "probability\n"
+        "KV7140,DC Voltage,400 mV,mV,329,329.01,,,\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.50002,,0.00004,99\n"
+        "KV7140,AC Voltage,4 V,V,1,1,1000,,\n"
+        "KV7140,DC Voltage,4 V,V,,1.5,,,\n";
+    const ToolRun csv =
+        run_tool({"--format", "csv", "--standard", folder.record(), "--date", "2026-03-01", "-"}, input);
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_EQ(csv.err, "");
+    const auto rows = csv_rows(csv.out);
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::string>& header = rows[0];
+    ASSERT_EQ(header.back(), "uncertainty_coverage_probability");
+    const std::size_t range = column_named(header, "reference_range");
+    const std::size_t period = column_named(header, "reference_period");
+    const std::size_t u = column_named(header, "expanded_uncertainty");
+    const std::size_t k = column_named(header, "uncertainty_coverage_factor");
+    const std::size_t p = column_named(header, "uncertainty_coverage_probability");
+    for (const auto& row : rows) ASSERT_EQ(row.size(), header.size());
+    // ± 5.935 µV at 99 %: u = 2.304 µV, U = 4.6 µV.
+    EXPECT_EQ(rows[1][6], "PASS");
+    EXPECT_EQ(rows[1][range], "329.9999 mV");
+    EXPECT_EQ(rows[1][period], "90 days");
+    EXPECT_EQ(rows[1][u], "0.0046");
+    EXPECT_EQ(rows[1][k], "2.00");
+    EXPECT_EQ(rows[2][range], "");
+    EXPECT_EQ(rows[2][period], "");
+    EXPECT_EQ(rows[2][k], "2.58");
+    EXPECT_EQ(rows[2][p], "0.99");
+    EXPECT_EQ(rows[3][6], "ERROR");
+    EXPECT_EQ(rows[3][12],
+              "The calibrator profile 'Example DC voltage calibrator' has no AC Voltage function.");
+    EXPECT_EQ(rows[4][6], "CALCULATED");
+    EXPECT_EQ(rows[4][range], "");
+
+    const ToolRun jsonl =
+        run_tool({"--format", "jsonl", "--standard", folder.record(), "--date", "2026-03-01", "-"}, input);
+    EXPECT_TRUE(
+        contains(lines_of(jsonl.out).at(0), R"("source":"reference","name":"Reference","value":5.935e-06,)"))
+        << jsonl.out;
+    EXPECT_TRUE(contains(lines_of(jsonl.out).at(0),
+                         R"("reference_range":"329.9999 mV","reference_period":"90 days"})"));
+
+    // The table shows the decision columns a standard brings, as a file with uncertainty columns does.
+    const ToolRun table = run_tool({"--standard", folder.record(), "--date", "2026-03-01", "-"}, input);
+    EXPECT_TRUE(contains(lines_of(table.out).at(0), "  TUR  ")) << table.out;
+
+    // Without the standard the first row has no uncertainty at all: the records are today's.
+    const auto plain = csv_rows(run_tool({"--format", "csv", "-"}, input).out);
+    EXPECT_EQ(plain[1][u], "");
+    EXPECT_EQ(plain[1][range], "");
+}
+
+// Past its due date the standard is flagged: a note, the warning of every row it serves, and the
+// record's header.
+TEST(DmmVerify, FlagsAStandardPastItsDueDate) {
+    const StandardFolder folder;
+    const std::string input =
+        "instrument,function,range,unit,reference,reading\nKV7140,DC Voltage,4 V,V,1.5,1.50002\n";
+    const std::string message =
+        "The standard 'SN 4711' (certificate 'C-2026-017') was due for calibration on 2026-04-15, before the "
+        "run's date 2026-04-16.";
+    const ToolRun csv =
+        run_tool({"--format", "csv", "--standard", folder.record(), "--date", "2026-04-16", "-"}, input);
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.err, "dmm-verify: --standard: note: " + message + "\n");
+    EXPECT_EQ(csv_rows(csv.out).at(1).at(11), message);
+
+    const ToolRun html =
+        run_tool({"--format", "html", "--standard", folder.record(), "--date", "2026-04-16", "-"}, input);
+    EXPECT_TRUE(contains(html.out, "SN 4711")) << html.out;
+    EXPECT_TRUE(contains(html.out, "C-2026-017"));
+    EXPECT_TRUE(contains(html.out, "2026-04-15 — PAST DUE on the run&#39;s date 2026-04-16") ||
+                contains(html.out, "2026-04-15 — PAST DUE on the run's date 2026-04-16"))
+        << html.out;
+
+    const ToolRun in_date =
+        run_tool({"--format", "html", "--standard", folder.record(), "--date", "2026-04-15", "-"}, input);
+    EXPECT_EQ(in_date.err, "");
+    EXPECT_TRUE(contains(in_date.out, "2026-04-15"));
+    EXPECT_FALSE(contains(in_date.out, "PAST DUE"));
+}
+
+// A standard that cannot be used stops the run before any row, with its sentence.
+TEST(DmmVerify, RefusesAStandardThatCannotServeTheRun) {
+    const StandardFolder folder;
+    const std::string input = "instrument,function,range,reading\nKV7140,DC Voltage,4 V,1.5\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--standard", folder.record(), "--date", "2026-01-30", "-"},
+         "dmm-verify: --standard: The run's date 2026-01-30 is before the calibration of 'SN 4711' on "
+         "2026-01-31.\n"},
+        {{"--standard", folder.record(), "--date", "2026-05-02", "-"},
+         "dmm-verify: --standard: The standard 'SN 4711' was calibrated 91 days before the run; the longest "
+         "period of its profile, '90 days', covers 90.\n"},
+        {{"plan", "KV7140", "--standard", folder.record(), "--date", "2026-06-01"},
+         "dmm-verify: plan: --standard: The standard 'SN 4711' was calibrated 121 days before the run; the "
+         "longest period of its profile, '90 days', covers 90.\n"},
+        {{"--standard", folder.record() + ".missing", "-"}, ""},
+        {{"--date", "2026-03-01", "-"},
+         "dmm-verify: --date needs --standard FILE\nTry 'dmm-verify --help' for more information.\n"},
+        {{"--standard", folder.record(), "--date", "2026-02-30", "-"},
+         "dmm-verify: the option --date needs a date written YYYY-MM-DD, not '2026-02-30'\nTry 'dmm-verify "
+         "--help' for more information.\n"},
+        {{"plan", "KV7140", "--min-tur", "4"},
+         "dmm-verify: --min-tur needs --standard FILE\nTry 'dmm-verify --help' for more information.\n"},
+        {{"plan", "KV7140", "--standard", folder.record(), "--min-tur", "0"},
+         "dmm-verify: the option --min-tur needs a number above 0, not '0'\nTry 'dmm-verify --help' for more "
+         "information.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
+        const ToolRun run = run_tool(c.arguments, input);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        if (c.message.empty()) {
+            EXPECT_TRUE(run.err.starts_with("dmm-verify: --standard: ")) << run.err;
+            EXPECT_TRUE(contains(run.err, "record.json.missing")) << run.err;
+        } else {
+            EXPECT_EQ(run.err, c.message);
+        }
+    }
+}
+
+// A plan with the standard: each point's calibrator range, the profile's ± a, U and TUR, the very ones
+// dmm-verify states for the filled-in plan measured with the same standard, and flags for the points
+// the calibrator cannot source or whose TUR falls short. Without it a plan carries the resolution only.
+TEST(DmmVerify, PlansWithTheStandardAsTheRunWillState) {
+    const StandardFolder folder;
+    const ToolRun plan = run_tool({"plan", "KV7140", "--function", "DC Voltage", "--function", "AC Voltage",
+                                   "--range", "4V", "--range", "40V", "--standard", folder.record(), "--date",
+                                   "2026-03-01", "--min-tur", "15"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const auto rows = csv_rows(plan.out);
+    ASSERT_EQ(rows.size(), 13u);  // 3 points on each of 2 ranges of 2 functions
+    const std::vector<std::string>& header = rows[0];
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 10, header.end()),
+              (std::vector<std::string>{"resolution", "calibrator_range", "calibrator_uncertainty",
+                                        "planned_uncertainty", "planned_tur", "plan_flag"}));
+    std::string filled;
+    for (std::size_t i = 0; i < header.size(); ++i) filled += (i ? "," : "") + header[i];
+    filled += '\n';
+    std::size_t low_tur = 0, unsourced = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::vector<std::string> row = rows[r];
+        ASSERT_EQ(row.size(), header.size());
+        const std::string& flag = row[15];
+        if (row[1] == "AC Voltage") {
+            EXPECT_EQ(flag,
+                      "cannot source: The calibrator profile 'Example DC voltage calibrator' has no AC "
+                      "Voltage function.");
+            EXPECT_EQ(row[11] + row[12] + row[13] + row[14], "");
+            ++unsourced;
+        } else {
+            EXPECT_FALSE(row[11].empty());
+            EXPECT_EQ(row[10], row[2] == "4 V" ? "0.00001" : "0.0001");
+            const double tur = std::stod(row[14]);
+            EXPECT_EQ(flag, tur < 15 ? "TUR " + row[14] + " below 15" : "") << row[4];
+            low_tur += tur < 15;
+        }
+        row[5] = row[4];
+        for (std::size_t i = 0; i < row.size(); ++i) filled += (i ? "," : "") + row[i];
+        filled += '\n';
+    }
+    EXPECT_EQ(unsourced, 6u);
+    EXPECT_GT(low_tur, 0u);
+    EXPECT_LT(low_tur, 6u);
+
+    // The filled-in plan reads back, and the run states the same figures.
+    const ToolRun run =
+        run_tool({"--format", "csv", "--standard", folder.record(), "--date", "2026-03-01", "-"}, filled);
+    EXPECT_EQ(run.status, 2) << run.err;  // the AC points
+    const auto results = csv_rows(run.out);
+    ASSERT_EQ(results.size(), rows.size());
+    const std::size_t u = column_named(results[0], "expanded_uncertainty");
+    const std::size_t range = column_named(results[0], "reference_range");
+    const std::size_t tur = column_named(results[0], "tur");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        SCOPED_TRACE(rows[r][1] + " " + rows[r][4]);
+        if (rows[r][1] == "AC Voltage") {
+            EXPECT_EQ("cannot source: " + results[r][12], rows[r][15]);
+            continue;
+        }
+        EXPECT_EQ(results[r][6], "PASS");
+        EXPECT_EQ(results[r][range], rows[r][11]);
+        EXPECT_EQ(results[r][u], rows[r][13]);
+        EXPECT_NEAR(std::stod(results[r][tur]), std::stod(rows[r][14]), 0.05 + 1e-9);
+    }
+
+    const auto plain =
+        csv_rows(run_tool({"plan", "KV7140", "--range", "4V", "--function", "DC Voltage"}).out);
+    EXPECT_EQ(plain[0].back(), "resolution");
+    EXPECT_EQ(plain[1].back(), "0.00001");
 }
 
 }  // namespace

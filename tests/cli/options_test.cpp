@@ -106,6 +106,22 @@ TEST(Options, ReadsAPlanRequest) {
     EXPECT_EQ(parse_options({"plan", "QMX300"}).plan.request.percents, (std::vector<double>{10, 50, 90}));
 }
 
+// --standard and --date for a run and for a plan; --min-tur for a plan, 4 unless given.
+TEST(Options, ReadsTheStandardItsDateAndThePlansMinimumTur) {
+    const Options run = parse_options({"--standard", "lab/record.json", "--date", "2026-03-01", "a.csv"});
+    EXPECT_EQ(run.standard.record_path, "lab/record.json");
+    EXPECT_EQ(run.standard.date,
+              std::chrono::year_month_day(std::chrono::year(2026), std::chrono::March, std::chrono::day(1)));
+    EXPECT_EQ(run.inputs, (std::vector<std::string>{"a.csv"}));
+    EXPECT_FALSE(parse_options({"--standard", "r.json"}).standard.date);
+    EXPECT_TRUE(parse_options({"a.csv"}).standard.record_path.empty());
+
+    const Options plan = parse_options({"plan", "KV7140", "--standard", "r.json", "--min-tur", "2,5"});
+    EXPECT_EQ(plan.plan.standard.record_path, "r.json");
+    EXPECT_EQ(plan.plan.minimum_tur, 2.5);
+    EXPECT_EQ(parse_options({"plan", "KV7140", "--standard", "r.json"}).plan.minimum_tur, 4.0);
+}
+
 TEST(Options, RefusesUnknownOptionsAndFormatsNamingThem) {
     const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
         {{"--fromat", "csv"}, "unknown option '--fromat'"},

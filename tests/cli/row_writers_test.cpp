@@ -260,7 +260,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
         EXPECT_EQ(batch.out.starts_with("\xEF\xBB\xBF"), test.byte_order_mark);
         const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, test.delimiter);
         ASSERT_EQ(rows.size(), 7u);
-        ASSERT_EQ(rows[0].size(), 39u);
+        ASSERT_EQ(rows[0].size(), 42u);
         EXPECT_EQ(rows[0][0], "file");
         EXPECT_EQ(rows[0][12], "error");
         EXPECT_EQ(rows[0][27], "risk");
@@ -275,7 +275,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             return parse_number(text, name);
         };
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].size(), 39u);
+            EXPECT_EQ(rows[i].size(), 42u);
             EXPECT_EQ(rows[i][0], path);
         }
 
@@ -379,7 +379,7 @@ TEST(Csv, KeepsTheDefaultOutputOfThePlainColumns) {
     EXPECT_EQ(line.substr(line.find("/points.csv,") + 1),
               "points.csv,2,KV7140,DC Voltage,4 V,V,PASS,1.499695000 V,1.500305000 V,± 305.000000 µV,"
               "-200.000000 µV,,,1.5002,1.5,23,,1.499695,1.500305,0.000305,-0.00019999999999997797,"
-              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1,,,,")
+              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1,,,,,,,")
         << batch.out;
 }
 
@@ -562,6 +562,12 @@ std::string from_column(const std::string& line, std::size_t column) {
     return line.substr(byte);
 }
 
+// GCC 12 at -O2 takes the empty shared_ptr in each case's DecisionDefaults for one that may be
+// uninitialized when the table of cases is destroyed; it is constructed like every other member.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(Table, ShowsDecisionColumnsOnlyWhenConformityIsInUse) {
     const std::string plain_header = "instrument,function,range,unit,reference,reading\n";
     const std::string rows = "KV7140,DC Voltage,4 V,V,1.50028,1.5\nKV7140,DC Voltage,4 V,V,1.5,1.6\n";
@@ -643,6 +649,9 @@ TEST(Table, ShowsDecisionColumnsOnlyWhenConformityIsInUse) {
     EXPECT_EQ(lines[4],
               "Summary: 3 rows, 1 PASS, 1 FAIL, 1 CALCULATED, 0 ERROR; 1 rejected by the decision rule");
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(ConformityTexts, RatiosAndRisks) {
     const std::vector<std::pair<double, std::string>> ratios = {
@@ -847,7 +856,8 @@ TEST(Records, NumberThePointsAsTheWorksheetDoes) {
         csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv}).out, ',');
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][1], "line");
-    const std::size_t point_column = rows[0].size() - 5;  // before the budget's four columns
+    // Before the budget's four columns and the standard's and coverage probability's three.
+    const std::size_t point_column = rows[0].size() - 8;
     EXPECT_EQ(rows[0][point_column], "point");
     for (int point = 1; point <= 3; ++point) {
         EXPECT_EQ(rows[point][1], std::to_string(lines[point - 1]));
