@@ -12,11 +12,10 @@
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
+#include "records/html_budget_appendix.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
-#include "tabular/text_encoding.h"
 #include "text/text_format.h"
-#include "text/utf8.h"
 
 namespace dmm {
 namespace {
@@ -66,6 +65,13 @@ td.fill-conditional { background-color: #d4a72c; }
 td.fill-calculated, td.fill-error { background-color: #8c959f; }
 section.rules p, section.summary p { margin: 4px 0; }
 .muted { color: #57606a; }
+table.budget { width: 100%; margin: 10px 0 14px; break-inside: avoid; page-break-inside: avoid; }
+table.budget th.budget-title { background: #fff; color: #1f2328; font-size: 12px; font-weight: 700;
+                               border-bottom: 1px solid #1f2328; padding: 6px 6px 4px; }
+table.budget tr.total th { background: none; font-size: 12px; font-weight: 600; border-bottom: none;
+                           text-align: right; }
+table.budget tr.total td { border-bottom: none; font-variant-numeric: tabular-nums; }
+table.budget tr.total:last-child th, table.budget tr.total:last-child td { border-bottom: 1px solid #8c959f; }
 @media print { body { margin: 0; max-width: none; padding: 0; } tr, h2 { break-inside: avoid; }
                h2 { break-after: avoid; } }
 )css";
@@ -97,36 +103,8 @@ Tone tone_of(RunResult result) {
     return Tone::calculated;
 }
 
-// True when a spreadsheet that the page's tables are pasted into (or that opens the page) would take
-// the text for a formula: after the blanks html drops, it starts like one and is no number.
-bool formula_in_a_spreadsheet(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t\n\r\f");
-    if (start == std::string_view::npos || !looks_like_formula(text.substr(start))) return false;
-    try {
-        parse_number(text, "cell");
-        return false;
-    } catch (const InvalidValueError&) {
-        return true;
-    }
-}
-
-void element(std::string& page, std::string_view tag, std::string_view text,
-             std::string_view css_class = {}) {
-    page += '<';
-    page += tag;
-    if (!css_class.empty()) {
-        page += " class=\"";
-        page += css_class;
-        page += '"';
-    }
-    page += '>';
-    // An invisible word joiner first keeps such a text a text there.
-    if (formula_in_a_spreadsheet(text)) page += "\xE2\x81\xA0";
-    append_html_escaped(page, text);
-    page += "</";
-    page += tag;
-    page += '>';
-}
+using html::element;
+using html::formula_in_a_spreadsheet;
 
 // The reading cell. Several readings of one point go one a line, each after its separator: a number
 // cell keeps its text on one line, and the list ran into the next column.
@@ -553,58 +531,22 @@ void append_summary(std::string& page, const CalibrationRecord& record, const Ta
     if (record.unread_sources > 0) {
         page += "<p>" + plural(record.unread_sources, "file", "files") + " could not be read.</p>\n";
     }
-    page += "</section>\n</body>\n</html>\n";
+    page += "</section>\n";
 }
 
 }  // namespace
-
-void append_html_escaped(std::string& out, std::string_view text) {
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const char c = text[position];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default: {
-                const std::size_t start = position;
-                const char32_t code_point = next_code_point(text, position);
-                if (code_point == kReplacementCharacter) {
-                    out += "\xEF\xBF\xBD";
-                } else if ((code_point < 0x20 && code_point != '\t' && code_point != '\n') ||
-                           (code_point >= 0x7F && code_point < 0xA0)) {
-                    out += ' ';
-                } else {
-                    out.append(text.substr(start, position - start));
-                }
-                continue;
-            }
-        }
-        ++position;
-    }
-}
 
 std::string html_record(const CalibrationRecord& record, const Tally& tally) {
     const RecordContents contents = contents_of(record);
     const Columns columns = columns_of(record, contents);
     std::string page;
-    page.reserve(4096 + 700 * record.points.size());
+    page.reserve(4096 + 2500 * record.points.size());
     append_header(page, record, tally, contents.instruments);
     append_point_tables(page, record, columns);
     append_rules(page, record, contents, columns);
     append_summary(page, record, tally);
+    append_budget_appendix(page, record);
+    page += "</body>\n</html>\n";
     return page;
 }
 

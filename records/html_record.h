@@ -5,8 +5,9 @@
 // points for each instrument, function and range in the order they first appear (each point with its
 // specification limits, reading ± tolerance, and the acceptance limits of its decision rule), the
 // decision rules used with a sentence on each, the in-tolerance probability behind the global risks,
-// and the counts of what the table shows (decisions where a rule decides). The page has no scripts and refers
-// to no other file, so it reads the same offline, printed or years later.
+// the counts of what the table shows (decisions where a rule decides), and an appendix with the
+// uncertainty budget of each point that has one (records/html_budget_appendix.h). The page has no scripts and
+// refers to no other file, so it reads the same offline, printed or years later.
 
 #include <cstddef>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "batch/row_outcome.h"
 #include "evaluation/point_evaluation.h"
+#include "records/html_element.h"  // append_html_escaped, for the record's callers
 
 namespace dmm {
 
@@ -45,10 +47,5 @@ struct CalibrationRecord {
 std::string html_record(const CalibrationRecord& record, const Tally& tally);
 // The same, counting the record's points itself.
 std::string html_record(const CalibrationRecord& record);
-
-// The text with &, <, >, " and ' as character references, each byte that is not UTF-8 as U+FFFD and
-// control characters other than tab and line feed as blanks: safe as element text and as a quoted
-// attribute value.
-void append_html_escaped(std::string& out, std::string_view text);
 
 }  // namespace dmm

@@ -50,7 +50,7 @@ double divisor(const UncertaintyComponent& component) {
 
 // The root sum of squares of the contributions (one line may be skipped). The plain sum of squares
 // when no square overflows or falls among the subnormals; otherwise each is scaled by the largest.
-double root_sum_of_squares(const std::vector<BudgetLine>& lines, std::size_t skipped = SIZE_MAX) {
+double root_sum_of_squares(std::span<const BudgetLine> lines, std::size_t skipped = SIZE_MAX) {
     double sum = 0.0;
     double largest = 0.0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -70,7 +70,7 @@ double root_sum_of_squares(const std::vector<BudgetLine>& lines, std::size_t ski
     return largest * std::sqrt(scaled);
 }
 
-double welch_satterthwaite(const std::vector<BudgetLine>& lines, double combined) {
+double welch_satterthwaite(std::span<const BudgetLine> lines, double combined) {
     if (combined == 0.0 || !std::isfinite(combined)) return kInfiniteDegreesOfFreedom;
     double denominator = 0.0;
     for (const BudgetLine& line : lines) {
@@ -146,7 +146,7 @@ UncertaintyComponent resolution_component(double digit) {
             .distribution = Distribution::rectangular};
 }
 
-double effective_degrees_of_freedom(const std::vector<BudgetLine>& lines) {
+double effective_degrees_of_freedom(std::span<const BudgetLine> lines) {
     return welch_satterthwaite(lines, root_sum_of_squares(lines));
 }
 
@@ -196,7 +196,7 @@ UncertaintyBudget evaluate_budget(std::span<const UncertaintyComponent> componen
             rectangular = contribution;
             rectangular_line = budget.lines.size();
         }
-        budget.lines.push_back({component, d, u, contribution, nu});
+        budget.lines.emplace_back(component, d, u, contribution, nu);
     }
     constexpr double kSmallest = 0x1p-960;
     constexpr double kInfinity = std::numeric_limits<double>::infinity();

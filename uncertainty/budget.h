@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "uncertainty/coverage_factor.h"
+#include "uncertainty/inline_vector.h"
 
 namespace dmm {
 
@@ -84,6 +85,10 @@ struct BudgetLine {
     friend bool operator==(const BudgetLine&, const BudgetLine&) = default;
 };
 
+// The lines in the order of the components. A point has at most four components (reference,
+// resolution, repeatability and one other), held in place: a budget is made for every point of a run.
+using BudgetLines = InlineVector<BudgetLine, 4>;
+
 enum class CoverageBasis {
     normal,               // ν_eff infinite
     student_t,            // t at the truncated ν_eff
@@ -91,7 +96,7 @@ enum class CoverageBasis {
 };
 
 struct UncertaintyBudget {
-    std::vector<BudgetLine> lines;
+    BudgetLines lines;
     double combined_standard_uncertainty = 0.0;                       // u_c
     double effective_degrees_of_freedom = kInfiniteDegreesOfFreedom;  // ν_eff as computed
     // The ν the t quantile was taken at: ν_eff truncated; infinite when ν_eff is.
@@ -118,7 +123,7 @@ UncertaintyBudget evaluate_budget(std::initializer_list<UncertaintyComponent> co
 
 // Welch–Satterthwaite: u_c⁴ / Σ (u_i⁴ / ν_i) over the contributions u_i; infinite when every ν_i is, or
 // when every u_i is zero. Formed over u_i/u_c so that neither tiny nor huge values under- or overflow.
-double effective_degrees_of_freedom(const std::vector<BudgetLine>& lines);
+double effective_degrees_of_freedom(std::span<const BudgetLine> lines);
 
 // ν_eff truncated to the integer below it; a value within 1e-9 under an integer is the rounding of the
 // sum, not a shortfall, and counts as that integer. Infinite stays infinite.

@@ -1016,6 +1016,139 @@ TEST(HtmlRecord, EscapesBytesThatAreNotTextAndWritesNothingWithoutInput) {
     EXPECT_EQ(batch.status, 2);
 }
 
+// The budget table of one point in the record's appendix, from its title to its end; empty when the
+// point has none.
+std::string budget_table(const std::string& page, const std::string& title) {
+    const std::size_t at = page.find("<th colspan=\"8\" class=\"budget-title\">" + title);
+    if (at == std::string::npos) return {};
+    return page.substr(at, page.find("</table>", at) - at);
+}
+
+std::string budget_row(std::string_view label, std::string_view value) {
+    return "<th colspan=\"5\">" + std::string(label) + "</th><td colspan=\"3\">" + std::string(value) +
+           "</td>";
+}
+
+// The appendix holds the budget of each point with an uncertainty, its lines and what they combine to,
+// and its U is the points table's. Three readings 1.5001, 1.5003, 1.5002 V: s = 100 µV, u = 57.7 µV
+// with ν = 2; U_ref = 40 µV (k = 2) gives 20 µV; u_c = 61.1 µV, ν_eff = 2.51, k = t(2) = 4.53,
+// U = 0.28 mV.
+TEST(HtmlRecord, AppendsTheBudgetOfEachPointThatHasOne) {
+    const std::string page =
+        run_text(
+            "instrument,function,range,unit,reference,reading,temperature,reference_uncertainty,resolution\n"
+            "KV7140,DC Voltage,4 V,V,1.5002,1.50010 | 1.50030 | 1.50020,23,0.00004,\n"
+            "KV7140,DC Voltage,4 V,V,1.5,1.5001,23,,\n"
+            "KV7140,DC Voltage,4 V,V,1.5,1.5001,23,0.00004,\n"
+            "KV7140,DC Voltage,400 mV,mV,100,100.01,23,0.02,1\n",
+            RecordSettings{.format = OutputFormat::html})
+            .out;
+    const std::size_t appendix = page.find("<h2>Appendix: uncertainty budgets</h2>");
+    ASSERT_NE(appendix, std::string::npos) << page;
+    EXPECT_LT(page.find("<h2>Summary</h2>"), appendix);
+
+    const std::string repeated =
+        budget_table(page, "Point 1 — Norvik KV7140 · DC Voltage · 4 V · reference 1.5002 V");
+    ASSERT_FALSE(repeated.empty()) << page;
+    EXPECT_TRUE(
+        contains(repeated,
+                 "<tr><td>Reference</td><td class=\"number\">0.00004 V</td><td>normal</td>"
+                 "<td class=\"number\">2</td><td class=\"number\">1</td><td class=\"number\">0.00002 V</td>"
+                 "<td class=\"number\">∞</td><td class=\"number\">10.7 %</td></tr>"))
+        << repeated;
+    EXPECT_TRUE(contains(repeated,
+                         "<tr><td>Repeatability</td><td class=\"number\">0.00005774 V</td><td>normal</td>"
+                         "<td class=\"number\">1</td><td class=\"number\">1</td>"
+                         "<td class=\"number\">0.00005774 V</td><td class=\"number\">2</td>"
+                         "<td class=\"number\">89.3 %</td></tr>"));
+    EXPECT_FALSE(contains(repeated, "Resolution"));
+    // The main table reports the same U with its k and ν.
+    EXPECT_TRUE(contains(page, "0.00028 V<br><small class=\"muted\">k = 4.53, ν = 2</small>"));
+
+    // What the lines combine to, for a Student's t, a normal and a rectangular k.
+    struct Case {
+        std::string title;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"Point 1 — ",
+         {budget_row("Combined standard uncertainty u<sub>c</sub>", "0.0000611 V"),
+          budget_row("Effective degrees of freedom ν<sub>eff</sub>", "2.50; k taken at ν = 2"),
+          budget_row("Coverage factor k", "4.53 (Student&#39;s t at ν = 2, p = 95.45 %)"),
+          budget_row("Expanded uncertainty U = k·u<sub>c</sub>", "0.00028 V")}},
+        {"Point 3 — ",
+         {budget_row("Combined standard uncertainty u<sub>c</sub>", "0.00002 V"),
+          budget_row("Effective degrees of freedom ν<sub>eff</sub>", "∞"),
+          budget_row("Coverage factor k", "2.00 (normal distribution, p = 95.45 %)"),
+          budget_row("Expanded uncertainty U = k·u<sub>c</sub>", "0.000040 V")}},
+        // A 1 mV digit (half-width 0.5 mV, u = 0.289 mV) against u_ref = 0.01 mV: the resolution dominates.
+        {"Point 4 — Norvik KV7140 · DC Voltage · 400 mV · reference 100 mV",
+         {"<tr><td>Resolution</td><td class=\"number\">0.5 mV</td><td>rectangular</td><td "
+          "class=\"number\">√3</td>"
+          "<td class=\"number\">1</td><td class=\"number\">0.2887 mV</td><td class=\"number\">∞</td>"
+          "<td class=\"number\">99.9 %</td></tr>",
+          budget_row("Combined standard uncertainty u<sub>c</sub>", "0.2888 mV"),
+          budget_row("Coverage factor k", "1.65 (one rectangular component dominates, p = 95.45 %)"),
+          budget_row("Expanded uncertainty U = k·u<sub>c</sub>", "0.48 mV")}},
+    };
+    for (const Case& test : cases) {
+        const std::string table = budget_table(page, test.title);
+        ASSERT_FALSE(table.empty()) << test.title;
+        for (const std::string& row : test.rows)
+            EXPECT_TRUE(contains(table, row)) << test.title << "\n" << table;
+    }
+    // The point without an uncertainty has no budget, and each other point one.
+    EXPECT_TRUE(budget_table(page, "Point 2 — ").empty());
+    std::size_t tables = 0;
+    for (std::size_t at = page.find("<table class=\"budget\""); at != std::string::npos;
+         at = page.find("<table class=\"budget\"", at + 1))
+        ++tables;
+    EXPECT_EQ(tables, 3u);
+
+    // A record without any budget has no appendix.
+    const std::string plain =
+        run_text("instrument,function,range,unit,reference,reading\nKV7140,DC Voltage,4 V,V,1.5,1.5001\n",
+                 RecordSettings{.format = OutputFormat::html})
+            .out;
+    EXPECT_FALSE(contains(plain, "Appendix"));
+    EXPECT_FALSE(contains(plain, "class=\"budget"));
+    EXPECT_TRUE(plain.ends_with("</section>\n</body>\n</html>\n"));
+}
+
+// What a user typed reaches the appendix as text: a component's name and the file a point came from.
+TEST(HtmlRecord, TheAppendixKeepsTypedTextLiteral) {
+    const std::string hostile = "<script>alert('x')</script> & \"EMF\"";
+    TestPointInput input;
+    input.selection = {"KV7140", "DC Voltage", "4 V", "V"};
+    input.values.reference = "1.5";
+    input.values.reading = "1.5001";
+    input.reference_uncertainty = "0.00004";
+    CalibrationRecord record;
+    for (const std::string& source : {hostile, std::string("=HYPERLINK(\"x\")")}) {
+        RecordPoint& point = record.points.emplace_back();
+        point.source = source;
+        point.number = 1;
+        point.input = input;
+        point.evaluation = evaluate_test_point(input);
+        point.evaluation->budget =
+            evaluate_budget({reference_component(40e-6, 2.0), rectangular_component(source, 2e-6),
+                             normal_component("-1+2", 0, 2)});
+    }
+    const std::string page = html_record(record);
+    const std::string appendix = page.substr(page.find("<h2>Appendix"));
+    EXPECT_FALSE(contains(appendix, "<script")) << appendix;
+    EXPECT_FALSE(contains(appendix, "'x'"));
+    EXPECT_FALSE(contains(appendix, "\"EMF\""));
+    const std::string escaped = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;EMF&quot;";
+    // In the title of the point from that file and as the name of the component.
+    EXPECT_TRUE(contains(appendix, "Point 1 of " + escaped + " — Norvik KV7140")) << appendix;
+    EXPECT_TRUE(contains(appendix, "<tr><td>" + escaped + "</td>"));
+    // Names a spreadsheet would take for a formula stay texts there; "-1+2" is no number either.
+    const std::string joiner = "\xE2\x81\xA0";
+    EXPECT_TRUE(contains(appendix, "<tr><td>" + joiner + "=HYPERLINK(&quot;x&quot;)</td>"));
+    EXPECT_TRUE(contains(appendix, "<tr><td>" + joiner + "-1+2</td>"));
+}
+
 // Where the readings that pass are not one interval, every format says so beside the limits it gives.
 TEST(Formats, SayWhenThePassingReadingsAreNotOneInterval) {
     const std::string csv =

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,63 @@ TEST(UncertaintyBudget, RefusesBadComponentsNamingThem) {
     EXPECT_EQ(message_of([] { evaluate_budget({resolution_component(kNaN)}); }),
               "The Resolution component needs a value that is a finite number of zero or more.");
     EXPECT_THROW(evaluate_budget({}, 1.0), InvalidValueError);
+}
+
+// The first four lines are held in place and more go to the heap: every line must survive the move to
+// the heap, copies and moves of either kind and assignment over a budget of another size. The names are
+// longer than a string keeps in place, so that a line copied or moved wrongly shows.
+TEST(UncertaintyBudget, KeepsEveryLineThroughCopiesAndMoves) {
+    const auto components = [](std::size_t count) {
+        std::vector<UncertaintyComponent> list;
+        for (std::size_t i = 0; i < count; ++i)
+            list.push_back(normal_component("a component with a long name, number " + std::to_string(i),
+                                            static_cast<double>(i + 1), 2.0, 3.0 + static_cast<double>(i)));
+        return list;
+    };
+    const auto expect_lines = [](const UncertaintyBudget& budget, std::size_t count) {
+        ASSERT_EQ(budget.lines.size(), count);
+        std::size_t i = 0;
+        for (const BudgetLine& line : budget.lines) {
+            EXPECT_EQ(line.component.name, "a component with a long name, number " + std::to_string(i));
+            EXPECT_EQ(line.standard_uncertainty, static_cast<double>(i + 1) / 2.0);
+            EXPECT_EQ(line.degrees_of_freedom, 3.0 + static_cast<double>(i));
+            ++i;
+        }
+    };
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{9}}) {
+        SCOPED_TRACE(count);
+        const std::vector<UncertaintyComponent> list = components(count);
+        const UncertaintyBudget budget = evaluate_budget(list);
+        expect_lines(budget, count);
+        EXPECT_THROW(static_cast<void>(budget.lines.at(count)), std::out_of_range);
+
+        UncertaintyBudget copy = budget;
+        expect_lines(copy, count);
+        EXPECT_EQ(copy, budget);
+        UncertaintyBudget moved = std::move(copy);
+        expect_lines(moved, count);
+        EXPECT_TRUE(copy.lines.empty());  // NOLINT(bugprone-use-after-move): a moved-from budget is empty
+
+        for (const std::size_t other : {std::size_t{2}, std::size_t{7}}) {
+            UncertaintyBudget assigned = evaluate_budget(components(other));
+            assigned = budget;
+            expect_lines(assigned, count);
+            UncertaintyBudget move_assigned = evaluate_budget(components(other));
+            move_assigned = std::move(assigned);
+            expect_lines(move_assigned, count);
+            EXPECT_EQ(move_assigned, budget);
+        }
+        UncertaintyBudget self = budget;
+        self = *&self;
+        expect_lines(self, count);
+        // One more line on a copy leaves the original as it was.
+        UncertaintyBudget longer = budget;
+        longer.lines.push_back(longer.lines.empty() ? BudgetLine{} : longer.lines.front());
+        EXPECT_EQ(longer.lines.size(), count + 1);
+        EXPECT_FALSE(longer == budget);
+        expect_lines(budget, count);
+    }
 }
 
 }  // namespace
