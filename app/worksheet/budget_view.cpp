@@ -179,8 +179,12 @@ void BudgetView::show_budget(const WorksheetRow* row, const WorksheetRowResult* 
         QTableWidgetItem* name =
             item(text_of(component_name(line.component)), Qt::AlignLeft | Qt::AlignVCenter);
         name->setData(Qt::DecorationRole, share_colour(i));
-        name->setToolTip(text_of(distribution_name(line.component.distribution)) +
-                         QStringLiteral(", divisor ") + QString::number(line.divisor, 'f', 3));
+        QString tip = text_of(distribution_name(line.component.distribution)) + QStringLiteral(", divisor ") +
+                      QString::number(line.divisor, 'f', 3);
+        if (line.component.source == ComponentSource::reference && evaluation.reference_range)
+            tip += QStringLiteral("; from the standard's ") + text_of(*evaluation.reference_range) +
+                   QStringLiteral(" range");
+        name->setToolTip(tip);
         table->setItem(at, component_column, name);
         table->setItem(at, uncertainty_column,
                        item(text_of(format_significant_value(line.standard_uncertainty, unit, 2))));
@@ -206,6 +210,13 @@ void BudgetView::show_budget(const WorksheetRow* row, const WorksheetRowResult* 
         QStringLiteral("<br>k = ") + text_of(reported->coverage_factor).toHtmlEscaped() +
         QStringLiteral(" (") + basis_text(budget).toHtmlEscaped() + QStringLiteral(")<br>U = ") +
         expanded.toHtmlEscaped() + QStringLiteral(" at ") + probability_text(budget.coverage_probability);
+    // Where the reference came from the standard's profile: the range and period it was taken at.
+    if (evaluation.reference_range) {
+        summary += QStringLiteral("<br>Reference: the standard's ") +
+                   text_of(*evaluation.reference_range).toHtmlEscaped() + QStringLiteral(" range");
+        if (evaluation.reference_period)
+            summary += QStringLiteral(", ") + text_of(*evaluation.reference_period).toHtmlEscaped();
+    }
     summary_label->setTextFormat(Qt::RichText);
     summary_label->setText(summary);
 }

@@ -178,6 +178,10 @@ void WorksheetBudgetTest::standard_from_the_labs_folder_serves_rows_without_uref
     QVERIFY(served.evaluation && served.evaluation->budget);
     QCOMPARE(served.evaluation->reference_range, std::optional<std::string>("329.9999 mV"));
     QVERIFY(!model->index(0, WorksheetModel::expanded_uncertainty_column).data().toString().isEmpty());
+    table_of(window)->setCurrentIndex(model->index(0, WorksheetModel::reading_column));
+    QCoreApplication::processEvents();
+    const QString summary = widget_named<BudgetView>(window, "BudgetView")->summary_label->text();
+    QVERIFY2(summary.contains("Reference: the standard's 329.9999 mV range, 90 days"), qPrintable(summary));
 
     // A name no record has: the field is marked, and the row that needs it says why.
     combo->setEditText("missing.json");
