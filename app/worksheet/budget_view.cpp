@@ -144,7 +144,7 @@ QSize BudgetView::sizeHint() const {
                             share_bar->sizeHint().height() + spacing +
                             table->horizontalHeader()->sizeHint().height() +
                             3 * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth() +
-                            spacing + 3 * line + margins.bottom();
+                            spacing + 4 * line + margins.bottom();
     return {shown.width(), std::max(shown.height(), three_lines)};
 }
 

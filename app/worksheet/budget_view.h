@@ -53,8 +53,8 @@ class BudgetView : public QFrame {
     explicit BudgetView(QWidget* parent = nullptr);
     // No row, or a row without a budget: the view says why there is none.
     void show_budget(const WorksheetRow* row, const WorksheetRowResult* result);
-    // Room for a budget of three components, whatever is shown now, so that the space a window
-    // reserves for it does not depend on the row selected first.
+    // Room for a budget of three components and four lines beneath it, whatever is shown now, so that
+    // the space a window reserves for it does not depend on the row selected first.
     QSize sizeHint() const override;
 
     QLabel* title_label = nullptr;
