@@ -235,7 +235,7 @@ void global_risks_cell(std::string& page, const std::optional<ConformityRecord>&
 }
 
 // U to two significant digits in the point's unit, with its k and, when finite, the ν k was taken at
-// on a line below; a dash without a budget.
+// on lines below; a dash without a budget.
 void uncertainty_cell(std::string& page, const RecordPoint& point) {
     const std::optional<ReportedUncertainty> reported =
         point.evaluation ? reported_uncertainty(*point.evaluation) : std::nullopt;
@@ -248,7 +248,7 @@ void uncertainty_cell(std::string& page, const RecordPoint& point) {
     page += "<br><small class=\"muted\">k = ";
     page += reported->coverage_factor;
     if (!reported->degrees_of_freedom.empty()) {
-        page += ", ν = ";
+        page += "<br>ν = ";
         page += reported->degrees_of_freedom;
     }
     page += "</small></td>";

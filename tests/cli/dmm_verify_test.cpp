@@ -672,7 +672,7 @@ TEST(DmmVerify, RepeatedReadingsBringTheirBudgetIntoTheRecords) {
         << table[1];
     const std::string html = run_tool({"--format", "html", "-"}, comma).out;
     EXPECT_TRUE(contains(html, ">U (k)</th>")) << html;
-    EXPECT_TRUE(contains(html, "0.00028 V<br><small class=\"muted\">k = 4.53, ν = 2</small>")) << html;
+    EXPECT_TRUE(contains(html, "0.00028 V<br><small class=\"muted\">k = 4.53<br>ν = 2</small>")) << html;
 
     // A list with an empty place is a row error naming it, as other bad cells are.
     const ToolRun bad =

@@ -1063,7 +1063,7 @@ TEST(HtmlRecord, AppendsTheBudgetOfEachPointThatHasOne) {
                          "<td class=\"number\">89.3 %</td></tr>"));
     EXPECT_FALSE(contains(repeated, "Resolution"));
     // The main table reports the same U with its k and ν.
-    EXPECT_TRUE(contains(page, "0.00028 V<br><small class=\"muted\">k = 4.53, ν = 2</small>"));
+    EXPECT_TRUE(contains(page, "0.00028 V<br><small class=\"muted\">k = 4.53<br>ν = 2</small>"));
 
     // What the lines combine to, for a Student's t, a normal and a rectangular k.
     struct Case {
