@@ -24,9 +24,11 @@ QColor share_colour(std::size_t index) { return kShareColours[index % std::size(
 
 QString degrees_text(double degrees_of_freedom) {
     if (!std::isfinite(degrees_of_freedom)) return QStringLiteral("∞");
-    // ν_eff is rarely whole; one decimal shows how far it is from the integer it is truncated to.
+    // ν_eff is rarely whole; one decimal shows how far it is from the integer it is truncated to, and
+    // is cut rather than rounded, so that 2.97 never reads 3.0 beside k taken at ν = 2.
     const bool whole = degrees_of_freedom == std::floor(degrees_of_freedom);
-    return text_of(format_fixed(degrees_of_freedom, whole ? 0 : 1));
+    if (whole) return text_of(format_fixed(degrees_of_freedom, 0));
+    return text_of(format_fixed(std::floor((degrees_of_freedom + 1e-9) * 10.0) / 10.0, 1));
 }
 
 // "95.45 %", "95 %", "99.7 %".
