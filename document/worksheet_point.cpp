@@ -2,27 +2,9 @@
 
 #include "document/calculator_state.h"
 #include "planning/display_resolution.h"
-#include "specifications/registry.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
-namespace {
-
-// One digit of the display, as a plan pre-fills it; empty for a selection the registry does not hold
-// whole (the row then shows its own refusal).
-std::string display_digit_of(const Selection& selection) {
-    const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(selection.instrument_key);
-    if (!profile) return {};
-    const RangeTable* ranges = profile->all_specifications.find(selection.function);
-    const UnitTable* units = profile->unit_options.find(selection.function);
-    const RangeSpecification* range = ranges ? ranges->find(selection.range) : nullptr;
-    const double* unit_factor = units ? units->find(selection.unit) : nullptr;
-    if (!range || !unit_factor) return {};
-    return display_digit_text(profile->general.display_digits, *range, *unit_factor);
-}
-
-}  // namespace
-
 WorksheetPoint worksheet_point(const Selection& selection, const TypedValues& values,
                                const FunctionControls& shown_rows) {
     WorksheetPoint point;

@@ -5,6 +5,7 @@
 
 #include "planning/decimal_text.h"
 #include "specifications/errors.h"
+#include "specifications/registry.h"
 
 namespace dmm {
 
@@ -31,6 +32,17 @@ std::string display_digit_text(std::string_view display_digits, const RangeSpeci
                                double unit_factor) {
     if (!range.range_value) return {};
     return fixed_text(1, display_decimals(display_digits, *range.range_value, unit_factor));
+}
+
+std::string display_digit_of(const Selection& selection) {
+    const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(selection.instrument_key);
+    if (!profile) return {};
+    const RangeTable* ranges = profile->all_specifications.find(selection.function);
+    const UnitTable* units = profile->unit_options.find(selection.function);
+    const RangeSpecification* range = ranges ? ranges->find(selection.range) : nullptr;
+    const double* unit_factor = units ? units->find(selection.unit) : nullptr;
+    if (!range || !unit_factor) return {};
+    return display_digit_text(profile->general.display_digits, *range, *unit_factor);
 }
 
 }  // namespace dmm

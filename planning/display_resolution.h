@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/verification.h"
 #include "specifications/model.h"
 
 namespace dmm {
@@ -24,5 +25,9 @@ int display_decimals(std::string_view display_digits, double range_value, double
 // 4 V range in V. Empty for a range without a range value, which the resolution is taken from.
 std::string display_digit_text(std::string_view display_digits, const RangeSpecification& range,
                                double unit_factor);
+
+// The same for a selection of the registry's exact labels; empty when they name no range of an
+// instrument, or a unit it does not offer for the function.
+std::string display_digit_of(const Selection& selection);
 
 }  // namespace dmm

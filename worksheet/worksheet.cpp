@@ -4,6 +4,7 @@
 #include "calculator/number_text.h"
 #include "conformity/risk.h"
 #include "evaluation/coverage_probability.h"
+#include "planning/display_resolution.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "worksheet/worksheet_file.h"
@@ -64,6 +65,14 @@ WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const W
         result.error = refusal.what();
     }
     return result;
+}
+
+std::string row_display_digit(const WorksheetHeader& header, const WorksheetRow& row) {
+    try {
+        return display_digit_of(test_point_of(header, row).selection);
+    } catch (const InvalidValueError&) {
+        return {};  // labels that name nothing registered
+    }
 }
 
 std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan) {

@@ -98,6 +98,10 @@ struct WorksheetRowResult {
 WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const WorksheetRow& row,
                                           const WorksheetStandard& standard = {});
 
+// One digit of the display on the row's range in its unit, as a plan fills it in; empty when the row's
+// labels name no range with a value.
+std::string row_display_digit(const WorksheetHeader& header, const WorksheetRow& row);
+
 // One row per point of a plan, in the plan's order, readings blank.
 std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan);
 

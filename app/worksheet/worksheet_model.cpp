@@ -279,7 +279,14 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
     } else if (std::string* cell = text_cell(row, index.column()); cell != nullptr && role == Qt::EditRole) {
         // The editors refuse such a text with a message; nothing else may bring one in.
         if (typed_text_problem(value.toString())) return false;
+        const std::string digit_before = row_display_digit(worksheet_.header, row);
         *cell = value.toString().toStdString();
+        // A digit filled in for the row's range follows it to another range or unit; one typed
+        // otherwise stays.
+        const bool selection_column = index.column() == function_column || index.column() == range_column ||
+                                      index.column() == unit_column;
+        if (selection_column && !digit_before.empty() && row.resolution == digit_before)
+            row.resolution = row_display_digit(worksheet_.header, row);
     } else {
         return false;
     }

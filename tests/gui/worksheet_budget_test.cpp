@@ -48,6 +48,7 @@ class WorksheetBudgetTest : public QObject {
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void resolution_cell_feeds_the_budget_and_the_u_column();
+    void filled_in_digit_follows_the_range();
     void standard_from_the_labs_folder_serves_rows_without_uref();
     void selected_point_shows_its_budget();
     void point_without_budget_says_why();
@@ -69,6 +70,32 @@ void WorksheetBudgetTest::resolution_cell_feeds_the_budget_and_the_u_column() {
     // A 100 µV digit: u = 28.9 µV beside 20 µV, so U = 2·35.1 µV = 70 µV.
     QCOMPARE(model.result(0).evaluation->budget->lines.size(), size_t(2));
     QCOMPARE(u_cell.data().toString(), QStringLiteral("0.000070 (2.00)"));
+}
+
+void WorksheetBudgetTest::filled_in_digit_follows_the_range() {
+    Worksheet worksheet = sample_worksheet();
+    WorksheetRow filled = dc_row("1.5001");
+    filled.resolution = "0.00001";  // the 4 V range's digit, as a plan fills it in
+    WorksheetRow typed = filled;
+    typed.resolution = "0.00005";  // the technician's own
+    worksheet.rows = {filled, typed};
+    WorksheetModel model(worksheet);
+    struct Case {
+        int column;
+        QString text;
+        std::string filled_digit;
+    };
+    for (const Case& test :
+         {Case{WorksheetModel::range_column, "40 V", "0.0001"},
+          Case{WorksheetModel::unit_column, "mV", "0.1"}, Case{WorksheetModel::range_column, "400 V", "1"}}) {
+        QVERIFY(model.setData(model.index(0, test.column), test.text));
+        QVERIFY(model.setData(model.index(1, test.column), test.text));
+        QCOMPARE(model.row(0).resolution, test.filled_digit);
+        QCOMPARE(model.row(1).resolution, std::string("0.00005"));
+    }
+    // Another cell leaves the digit as it is.
+    QVERIFY(model.setData(model.index(0, WorksheetModel::reference_column), QStringLiteral("200")));
+    QCOMPARE(model.row(0).resolution, std::string("1"));  // 1 mV on the 400 V range, read in mV
 }
 
 void WorksheetBudgetTest::selected_point_shows_its_budget() {
