@@ -1,7 +1,5 @@
 #include "cli/standard_option.h"
 
-#include <ctime>
-
 namespace dmm {
 
 std::shared_ptr<const RunStandard> load_standard_option(const std::string& path,
@@ -17,15 +15,6 @@ std::vector<std::pair<std::string, std::string>> standard_header_fields(const Ru
             {"Standard's certificate", run.standard.certificate},
             {"Standard due", due},
             {"Standard's period", run.period}};
-}
-
-std::chrono::year_month_day local_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
 }
 
 }  // namespace dmm

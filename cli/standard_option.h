@@ -23,7 +23,4 @@ std::shared_ptr<const RunStandard> load_standard_option(const std::string& path,
 // the words PAST DUE and the run's date when it is) and the period of the profile in use.
 std::vector<std::pair<std::string, std::string>> standard_header_fields(const RunStandard& run);
 
-// Today in the local time zone: the run's date when --date is not given.
-std::chrono::year_month_day local_today();
-
 }  // namespace dmm

@@ -1,7 +1,6 @@
 #include "document/lab_standards.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -18,13 +17,6 @@ namespace {
 bool is_plain_file_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos;
-}
-
-std::chrono::year_month_day today() {
-    const QDate date = QDate::currentDate();
-    return std::chrono::year_month_day{std::chrono::year{date.year()},
-                                       std::chrono::month{static_cast<unsigned>(date.month())},
-                                       std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
 }  // namespace
@@ -84,7 +76,7 @@ WorksheetStandard load_worksheet_standard(const WorksheetHeader& header) {
                              : "The standard is named by its record's file name, without a folder.";
         return loaded;
     }
-    std::chrono::year_month_day run_date = today();
+    std::chrono::year_month_day run_date = local_today();
     if (!is_blank(header.date)) {
         const std::optional<std::chrono::year_month_day> date = parse_iso_date(header.date);
         if (!date) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <ctime>
 
 namespace dmm {
 
@@ -18,6 +19,15 @@ RunStandard load_run_standard(const QString& record_path, std::chrono::year_mont
     run.period = choose_period(run.profile, run.standard, run_date).name;
     run.due = check_due_date(run.standard, run_date);
     return run;
+}
+
+std::chrono::year_month_day local_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
+                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
 }
 
 }  // namespace dmm

@@ -27,4 +27,7 @@ struct RunStandard {
 // run lies before the standard's calibration or beyond the longest period of its profile.
 RunStandard load_run_standard(const QString& record_path, std::chrono::year_month_day run_date);
 
+// Today in the local time zone: the run's date when none is given.
+std::chrono::year_month_day local_today();
+
 }  // namespace dmm
