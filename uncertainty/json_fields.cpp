@@ -109,7 +109,10 @@ QJsonArray array(const QJsonObject& parent, const Place& place) {
 }
 
 std::string text(const QJsonObject& parent, const Place& place, std::size_t max_bytes) {
-    const QJsonValue found = value(parent, place);
+    return text(value(parent, place), place, max_bytes);
+}
+
+std::string text(const QJsonValue& found, const Place& place, std::size_t max_bytes) {
     if (!found.isString()) refuse(place, "must be a text");
     const QString string = found.toString();
     if (string.trimmed().isEmpty()) refuse(place, "must not be empty");

@@ -2,7 +2,8 @@
 
 // Reading the fields of a small JSON data file (a calibrator profile, a standard's record) so that
 // every refusal names the file's kind and the place inside it: "The calibrator profile is not valid:
-// functions[0].ranges[2].maximum must be a number." Shared by the readers of this folder only.
+// functions[0].ranges[2].maximum must be a number." Shared by the readers of the lab's data files (this
+// folder's and the laboratory profile's).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,6 +38,8 @@ QJsonObject object(const QJsonObject& parent, const Place& place);
 QJsonArray array(const QJsonObject& parent, const Place& place);  // not empty
 // Non-empty UTF-8 of at most max_bytes without control characters.
 std::string text(const QJsonObject& parent, const Place& place, std::size_t max_bytes);
+// The same for a value already found, such as an element of a list.
+std::string text(const QJsonValue& found, const Place& place, std::size_t max_bytes);
 double number(const QJsonObject& parent, const Place& place);                // finite
 double non_negative(const QJsonObject& parent, const Place& place);          // finite, ≥ 0
 int whole_number(const QJsonObject& parent, const Place& place, int least);  // ≥ least

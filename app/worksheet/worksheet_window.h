@@ -113,6 +113,9 @@ class WorksheetWindow : public WorksheetWindowBase {
     // The keys of the worksheet window, as its Help menu shows them.
     static QString keyboard_shortcuts_text();
 
+    // Opens the laboratory profile's dialog, which saves the user's own profile.
+    void edit_lab_profile();
+
     // Row actions.
     void add_points();
     void add_row();

@@ -10,9 +10,12 @@
 #include "app/shell/qt_text.h"
 #include "app/shell/shortcut_table.h"
 #include "app/worksheet/add_points_dialog.h"
+#include "app/worksheet/lab_profile_dialog.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_table_view.h"
 #include "app/worksheet/worksheet_window.h"
+#include "laboratory/lab_profile.h"
+#include "specifications/errors.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
@@ -38,6 +41,9 @@ void WorksheetWindow::create_actions() {
     named(file_menu->addAction("&Print…", QKeySequence::Print, this, &WorksheetWindow::print_record),
           "PrintAction");
     named(file_menu->addAction("Export P&DF…", this, &WorksheetWindow::export_pdf), "ExportPdfAction");
+    file_menu->addSeparator();
+    named(file_menu->addAction("&Laboratory profile…", this, &WorksheetWindow::edit_lab_profile),
+          "LabProfileAction");
     file_menu->addSeparator();
     named(file_menu->addAction("&Close", QKeySequence::Close, this, &QWidget::close), "CloseAction");
 
@@ -110,6 +116,22 @@ bool WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
     table_->setCurrentIndex(index);
     table_->scrollTo(index);
     return true;
+}
+
+void WorksheetWindow::edit_lab_profile() {
+    // The user's own profile starts from the one in use, which may be the installation's.
+    LabProfile profile;
+    if (const std::optional<QString> found = find_lab_profile()) {
+        try {
+            profile = read_lab_profile_file(*found);
+        } catch (const InvalidValueError& error) {
+            QMessageBox::warning(this, "Laboratory profile",
+                                 QStringLiteral("%1 The form starts empty; saving it replaces your profile.")
+                                     .arg(QString::fromUtf8(error.what())));
+        }
+    }
+    LabProfileDialog dialog(profile, user_lab_profile_path(), this);
+    if (dialog.exec() == QDialog::Accepted) statusBar()->showMessage("Laboratory profile saved.", 5000);
 }
 
 void WorksheetWindow::add_points() {
