@@ -1,11 +1,13 @@
-// A calibrator profile and a standard's record on arbitrary bytes, as if a damaged or hostile file
-// were put in the lab's standards folder.
+// A calibrator profile, a standard's record and a laboratory profile on arbitrary bytes, as if a
+// damaged or hostile file were put in the lab's standards folder or configuration.
 //
 // Only InvalidValueError may leave either reader. A profile that is read gives, for every range of
 // every function at its limits and midpoint, in every period it names, either InvalidValueError or a
 // reference component whose half-width and standard uncertainty are finite and not negative, from the
-// lowest range that holds the output.
+// lowest range that holds the output. A laboratory profile that is read (the bytes themselves serving
+// as its logo) is written as JSON that reads back as the same profile, and numbers a certificate.
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "laboratory/certificate_number.h"
+#include "laboratory/lab_profile.h"
 #include "specifications/errors.h"
 #include "uncertainty/calibrator_profile.h"
 #include "uncertainty/standard.h"
@@ -74,6 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const InvalidValueError&) {
     } catch (const std::exception& failure) {
         FUZZ_CHECK(false, std::string("read_standard threw other than InvalidValueError: ") + failure.what());
+    }
+    try {
+        const LabProfile profile = read_lab_profile(bytes, std::string(bytes));
+        FUZZ_CHECK(read_lab_profile(lab_profile_json(profile, "logo"), profile.logo) == profile,
+                   profile.name);
+        const std::string number = format_certificate_number(profile.certificate_number_pattern,
+                                                             std::chrono::year(2026) / 12 / 31, 12345);
+        FUZZ_CHECK(number.find("12345") != std::string::npos, number);
+    } catch (const InvalidValueError&) {
+    } catch (const std::exception& failure) {
+        FUZZ_CHECK(false,
+                   std::string("read_lab_profile threw other than InvalidValueError: ") + failure.what());
     }
     return 0;
 }

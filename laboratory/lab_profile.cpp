@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <cmath>
 #include <set>
 
 #include "laboratory/certificate_number.h"
@@ -131,7 +130,7 @@ LabProfile read_lab_profile(std::string_view bytes, const std::optional<std::str
         if (!(percent > 0.0 && percent <= 100.0)) {
             json::refuse(top / "adjustment_share_percent", "must be more than 0 and at most 100");
         }
-        profile.adjustment_share = percent / 100.0;
+        profile.adjustment_share_percent = percent;
     }
     return profile;
 }
@@ -170,8 +169,7 @@ std::string lab_profile_json(const LabProfile& profile, std::string_view logo_na
     }
     root.insert("technician_may_approve", profile.technician_may_approve);
     root.insert("certificate_number_pattern", q(profile.certificate_number_pattern));
-    // Percent as people type it, without the binary fraction's tail (0.7 · 100 = 70.00000000000001).
-    root.insert("adjustment_share_percent", std::round(profile.adjustment_share * 1e6) / 1e4);
+    root.insert("adjustment_share_percent", profile.adjustment_share_percent);
     return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -33,8 +33,9 @@ struct LabProfile {
     // How approval numbers a certificate: literal text with {yyyy}, {yy}, {mm}, {dd} (the date of
     // issue) and {seq} or {seq:N} (the next number of the laboratory's sequence, at least N digits).
     std::string certificate_number_pattern = "CAL-{yyyy}-{seq:4}";
-    // The share of a point's tolerance its as-found error may use before the point needs adjustment.
-    double adjustment_share = 0.70;
+    // The share of a point's tolerance, in percent, its as-found error may use before the point needs
+    // adjustment.
+    double adjustment_share_percent = 70.0;
 
     friend bool operator==(const LabProfile&, const LabProfile&) = default;
 };

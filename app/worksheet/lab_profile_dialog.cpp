@@ -105,7 +105,7 @@ LabProfileDialog::LabProfileDialog(const LabProfile& profile, QString path, QWid
     adjustment_share_box_->setRange(0.1, 100.0);
     adjustment_share_box_->setDecimals(1);
     adjustment_share_box_->setSuffix(" % of the tolerance");
-    adjustment_share_box_->setValue(profile.adjustment_share * 100.0);
+    adjustment_share_box_->setValue(profile.adjustment_share_percent);
 
     form->addRow("&Name:", name_edit_);
     form->addRow("&Address:", address_edit_);
@@ -196,7 +196,7 @@ LabProfile LabProfileDialog::profile() const {
     }
     profile.technician_may_approve = technician_may_approve_box_->isChecked();
     profile.certificate_number_pattern = pattern_edit_->text().trimmed().toStdString();
-    profile.adjustment_share = adjustment_share_box_->value() / 100.0;
+    profile.adjustment_share_percent = adjustment_share_box_->value();
     return profile;
 }
 

@@ -25,7 +25,7 @@ LabProfile full_profile() {
             .approvers = {"A. Approver", "B. Böhm"},
             .technician_may_approve = true,
             .certificate_number_pattern = "LAB/{yy}{mm}/{seq:5}",
-            .adjustment_share = 0.65};
+            .adjustment_share_percent = 62.5};
 }
 
 std::string refusal_of(std::string_view json, const std::optional<std::string>& logo = std::nullopt) {
