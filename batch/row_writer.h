@@ -3,6 +3,7 @@
 // Where a batch run hands its rows: the writer of one output format, and the settings every format
 // reads. The formats themselves live in records/.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "batch/row_outcome.h"
 
 namespace dmm {
+
+struct LabProfile;  // laboratory/lab_profile.h, which only the html record reads
 
 enum class OutputFormat { table, csv, jsonl, html };
 
@@ -24,6 +27,7 @@ struct RecordSettings {
     std::vector<std::pair<std::string, std::string>> meta = {};  // html: header fields, in order
     DecisionDefaults decisions = {};    // the run's rule, statement and in-tolerance probability
     bool every_point_verifies = false;  // html: a point without a reference leaves the run incomplete
+    std::shared_ptr<const LabProfile> lab = nullptr;  // html: the laboratory issuing the certificate
 };
 
 class RowWriter {

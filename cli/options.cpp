@@ -341,7 +341,7 @@ std::string help_text() {
            "  --delimiter D          csv output: ',' (default), ';' or tab\n"
            "  --decimal-comma        csv output: every number with a decimal comma\n"
            "  --bom                  csv output: start with a UTF-8 byte-order mark\n"
-           "  --meta KEY=VALUE       html output: a header field (serial number, technician, ...)\n"
+           "  --meta KEY=VALUE       html and csv output: a header field (serial number, technician, ...)\n"
            "  --list                 print every instrument, function, range and unit label\n"
            "  --help                 print this help\n"
            "  --version              print the version\n"

@@ -48,12 +48,14 @@ class CsvWriter : public RowWriter {
         : out_(out),
           delimiter_(settings.delimiter),
           decimal_comma_(settings.decimal_comma),
-          byte_order_mark_(settings.byte_order_mark) {}
+          byte_order_mark_(settings.byte_order_mark),
+          meta_(settings.meta) {}
 
     void begin_input(std::string_view, bool, const ColumnLayout&) override {
         if (header_written_) return;
         header_written_ = true;
         if (byte_order_mark_) out_ += "\xEF\xBB\xBF";
+        write_run_fields();
         DelimitedRow header(out_, delimiter_);
         for (const std::string_view column : kCsvColumns) header.field(column);
         header.end();
@@ -157,6 +159,33 @@ class CsvWriter : public RowWriter {
     void finish(const Tally&) override {}
 
   private:
+    // The run's fields before the header row, one a line: "#", the label and the value. A reader of
+    // the record skips them as comment lines, since each starts with '#'; a spreadsheet shows them as
+    // a small table of two columns above the points'. Label and value are texts as any cell (quoted
+    // where they hold the delimiter or a quote, an apostrophe before what looks like a formula), and
+    // their line breaks become " / ", so that a value never ends its comment line early.
+    void write_run_fields() {
+        for (const auto& [label, value] : meta_) {
+            DelimitedRow line(out_, delimiter_);
+            line.field("#").text(one_line(label)).text(one_line(value));
+            line.end();
+        }
+    }
+
+    static std::string one_line(std::string_view text) {
+        std::string line;
+        line.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                line += " / ";
+            } else {
+                line += text[i];
+            }
+        }
+        return line;
+    }
+
     // A typed value: the number the tool reads from it (a typed "1,5" is 1.5), written as the result
     // columns are, with the chosen decimal mark, so that a spreadsheet takes it for that number; a cell
     // that is no finite number stays the text typed. Blank stays empty.
@@ -203,6 +232,7 @@ class CsvWriter : public RowWriter {
     const char delimiter_;
     const bool decimal_comma_;
     const bool byte_order_mark_;
+    const std::vector<std::pair<std::string, std::string>> meta_;
     bool header_written_ = false;
     std::string warnings_;
     DecisionRule rule_;

@@ -12,7 +12,9 @@
 #include "planning/decimal_text.h"
 #include "planning/display_resolution.h"
 #include "planning/printed_limits.h"
+#include "records/certificate_labels.h"
 #include "records/html_budget_appendix.h"
+#include "records/html_certificate.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "text/text_format.h"
@@ -37,12 +39,11 @@ th.field, td.field { border: none; background: none; padding: 1px 18px 1px 0; fo
 th.field { font-weight: 600; color: #57606a; white-space: nowrap; }
 td.field { white-space: pre-wrap; }
 h2 { font-size: 15px; margin: 22px 0 6px; }
-table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; font-size: 12px; }
-col.line { width: 4em; } col.value { width: 6em; } col.unit { width: 3.5em; } col.limits { width: 10.5em; }
-col.decision { width: 10em; } col.tur { width: 4.5em; } col.risk { width: 6.5em; } col.uncertainty { width: 7em; } col.tolerance { width: 6.5em; }
-th, td { padding: 4px 6px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
+table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout: fixed; font-size: 11px; }
+th, td { padding: 3px 4px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
 th { background: #f3f4f6; font-size: 11px; font-weight: 600; border-bottom: 1px solid #8c959f; }
-th.number, td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
+th.number { text-align: right; }
+td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.limits { font-variant-numeric: tabular-nums; overflow-wrap: normal; }
 tr.noted td { border-bottom: none; }
 tr.notes td { padding-top: 0; }
@@ -56,7 +57,7 @@ td { overflow-wrap: anywhere; }
 .error { background: #e6e8eb; color: #424a53; }
 .calculated { background: #ddf4ff; color: #0a3069; }
 .tolerance { white-space: nowrap; font-variant-numeric: tabular-nums; }
-table.bar { width: 72px; margin: 3px 0 2px; table-layout: auto; }
+table.bar { width: 56px; margin: 3px 0 2px; table-layout: auto; }
 table.bar td { height: 6px; padding: 0; border: none; font-size: 4px; line-height: 6px; }
 td.rest { background-color: #e6e8eb; }
 td.fill-pass { background-color: #2da44e; }
@@ -72,6 +73,15 @@ table.budget tr.total th { background: none; font-size: 12px; font-weight: 600; 
                            text-align: right; }
 table.budget tr.total td { border-bottom: none; font-variant-numeric: tabular-nums; }
 table.budget tr.total:last-child th, table.budget tr.total:last-child td { border-bottom: 1px solid #8c959f; }
+table.laboratory { margin: 0 0 12px; table-layout: auto; }
+table.laboratory td { border: none; padding: 0 12px 0 0; vertical-align: middle; }
+img.logo { max-height: 56px; }
+.laboratory-name { font-size: 17px; font-weight: 700; }
+.laboratory-address, .accreditation { white-space: pre-wrap; color: #424a53; }
+p.identity { font-size: 14px; margin: 0 0 10px; }
+p.identity b { margin-right: 4px; }
+section.statements p, section.statement-of-conformity p { margin: 4px 0; white-space: pre-wrap; }
+p.end { margin: 24px 0 0; text-align: center; font-weight: 600; }
 @media print { body { margin: 0; max-width: none; padding: 0; } tr, h2 { break-inside: avoid; }
                h2 { break-after: avoid; } }
 )css";
@@ -107,8 +117,9 @@ using html::element;
 using html::formula_in_a_spreadsheet;
 
 // The reading cell. Several readings of one point go one a line, each after its separator: a number
-// cell keeps its text on one line, and the list ran into the next column.
-void reading_cell(std::string& page, std::string_view text) {
+// cell keeps its text on one line, and the list ran into the next column. Their mean, which the point
+// was judged by, goes under them.
+void reading_cell(std::string& page, std::string_view text, std::string_view mean = {}) {
     if (!lists_readings(text)) {
         element(page, "td", text, "number");
         return;
@@ -122,6 +133,11 @@ void reading_cell(std::string& page, std::string_view text) {
         page += kReadingSeparator;
         page += "<br>";
         start = separator + 1;
+    }
+    if (!mean.empty()) {
+        page += "<br><small class=\"muted\">mean ";
+        append_html_escaped(page, mean);
+        page += "</small>";
     }
     page += "</td>";
 }
@@ -195,7 +211,7 @@ void tolerance_cell(std::string& page, const RecordPoint& point) {
     // The bar is a table of two cells, filled and empty, whose widths a print layout without CSS
     // boxes still honours; it sits above the figure.
     const long filled = std::lround(std::clamp(*percent, 0.0, 100.0));
-    page += "<table class=\"bar\" width=\"72\" cellspacing=\"0\" cellpadding=\"0\"><tr>";
+    page += "<table class=\"bar\" width=\"56\" cellspacing=\"0\" cellpadding=\"0\"><tr>";
     if (filled > 0) {
         page += "<td class=\"fill-";
         page += tone_class(point);
@@ -259,8 +275,65 @@ struct Columns {
     bool conformity;    // TUR, risk and U with its k
     bool global_risks;  // with an in-tolerance probability
 
-    int count() const { return 8 + (conformity ? 3 : 0) + (global_risks ? 1 : 0); }
+    int count() const { return 9 + (conformity ? 3 : 0) + (global_risks ? 1 : 0); }
 };
+
+// The reference as typed and, for an AC point, its frequency under it: the points of one range at
+// several frequencies are told apart where they are listed.
+void reference_cell(std::string& page, const RecordPoint& point) {
+    const bool has_reference = point.evaluation && point.evaluation->reference;
+    const std::string& frequency = point.input.values.frequency;
+    if (is_blank(frequency)) {
+        element(page, "td", has_reference ? std::string_view(point.input.values.reference) : "—", "number");
+        return;
+    }
+    page += "<td class=\"number\">";
+    if (has_reference) {
+        if (formula_in_a_spreadsheet(point.input.values.reference)) page += "\xE2\x81\xA0";
+        append_html_escaped(page, point.input.values.reference);
+    } else {
+        page += "—";
+    }
+    page += "<br><small class=\"muted\">";
+    append_html_escaped(page, frequency);
+    page += " Hz</small></td>";
+}
+
+// The error, reading − reference (the mean of several readings), with the tolerance ± under it, each
+// with the unit; a dash for what the point does not have.
+void error_cell(std::string& page, const RecordPoint& point) {
+    if (!point.evaluation) {
+        element(page, "td", "—", "number");
+        return;
+    }
+    const TestPointEvaluation& evaluation = *point.evaluation;
+    const std::string& unit = point.input.selection.unit;
+    page += "<td class=\"number\">";
+    if (const std::optional<ReportedUncertainty> reported = reported_uncertainty(evaluation);
+        reported && evaluation.result.difference) {
+        // Rounded to the last digit of U, as the uncertainty it is stated with.
+        append_html_escaped(
+            page, (*evaluation.result.difference > 0 ? "+" : "") + reported->difference + " " + unit);
+    } else if (evaluation.result.difference) {
+        const double difference = *evaluation.result.difference;
+        append_html_escaped(
+            page, (difference > 0 ? "+" : "") + limit_text(difference, evaluation.unit_factor) + " " + unit);
+    } else {
+        page += "—";
+    }
+    page += "<br><small class=\"muted\">± ";
+    append_html_escaped(page, limit_text(evaluation.result.total_error, evaluation.unit_factor) + " " + unit);
+    page += "</small></td>";
+}
+
+// The reading as typed, with the mean of several.
+void reading_and_mean_cell(std::string& page, const RecordPoint& point) {
+    const TestPointEvaluation* evaluation = point.evaluation ? &*point.evaluation : nullptr;
+    reading_cell(page, point.input.values.reading,
+                 evaluation && evaluation->repeated_readings
+                     ? limit_text(evaluation->reading, evaluation->unit_factor)
+                     : std::string());
+}
 
 void point_row(std::string& page, const RecordPoint& point, const Columns& columns) {
     std::vector<std::string> notes;
@@ -273,8 +346,6 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
     } else {
         notes.push_back(point.error);
     }
-    const bool has_reference = point.evaluation && point.evaluation->reference;
-
     // The notes take a row of their own under the point's, as wide as the table: sentences need the
     // room that the figures' columns cannot spare on a landscape page.
     page += notes.empty() ? "<tr>" : "<tr class=\"noted\">";
@@ -286,9 +357,10 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
         page += "</span>";
     }
     page += "</td>";
-    element(page, "td", has_reference ? std::string_view(point.input.values.reference) : "—", "number");
-    reading_cell(page, point.input.values.reading);
+    reference_cell(page, point);
+    reading_and_mean_cell(page, point);
     element(page, "td", point.input.selection.unit);
+    error_cell(page, point);
     limits_cell(page, point);
     element(page, "td", limits, "limits");
     page += "<td><span class=\"verdict ";
@@ -367,32 +439,65 @@ RecordContents contents_of(const CalibrationRecord& record) {
     return contents;
 }
 
-// The document's head, and the page's header: the title with the run's result, the instruments and
-// the header fields.
+// The labels of the fields that stand under a certificate's title, in that order.
+constexpr std::string_view kIdentityLabels[] = {kCertificateNumberLabel, kIssueDateLabel, kApprovedByLabel};
+
+bool is_identity(std::string_view label) {
+    return std::find(std::begin(kIdentityLabels), std::end(kIdentityLabels), label) !=
+           std::end(kIdentityLabels);
+}
+
+// A certificate's number, date of issue and approver, on one line under the title.
+void append_identity(std::string& page, const CalibrationRecord& record) {
+    bool any = false;
+    for (const std::string_view label : kIdentityLabels) {
+        for (const auto& [key, value] : record.fields) {
+            if (key != label || value.empty()) continue;
+            page += any ? " · " : "<p class=\"identity\">";
+            any = true;
+            append_html_escaped(page, key);
+            page += ' ';
+            element(page, "b", value);
+        }
+    }
+    if (any) page += "</p>\n";
+}
+
+// The document's head, and the page's header: the laboratory issuing a certificate, the title with
+// the run's result, the certificate's identity, the instruments and the header fields.
 void append_header(std::string& page, const CalibrationRecord& record, const Tally& tally,
                    const std::vector<std::string>& instruments) {
+    // A record that names its laboratory or number is a certificate, unless its caller titled it.
+    const std::string_view title = is_certificate(record) && record.title == CalibrationRecord{}.title
+                                       ? std::string_view("Calibration certificate")
+                                       : std::string_view(record.title);
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    append_html_escaped(page, record.title);
+    append_html_escaped(page, title);
     page += "</title>\n<style>";
     page += kStyle;
     page += "</style>\n</head>\n<body>\n<header>\n";
+    if (record.lab) append_laboratory(page, *record.lab);
 
     const RunResult overall = run_result(tally, record.every_point_verifies);
     // A table rather than a float, so that the result stays beside the title in a print layout too.
     page += "<table class=\"title\" width=\"100%\"><tr><td>";
-    element(page, "h1", record.title);
+    element(page, "h1", title);
     page += "</td><td class=\"overall\" align=\"right\">Result: <span class=\"verdict ";
     page += tone_class(tone_of(overall));
     page += "\">";
     page += run_result_name(overall);
     page += "</span></td></tr></table>\n";
+    append_identity(page, record);
     if (!instruments.empty()) {
         element(page, "p", join(instruments, ", "), "instruments");
         page += '\n';
     }
-    if (!record.fields.empty()) {
+    const bool any_field = std::any_of(record.fields.begin(), record.fields.end(),
+                                       [](const auto& field) { return !is_identity(field.first); });
+    if (any_field) {
         page += "<table class=\"fields\">\n";
         for (const auto& [key, value] : record.fields) {
+            if (is_identity(key)) continue;
             page += "<tr>";
             element(page, "th", key, "field");
             element(page, "td", value, "field");
@@ -424,42 +529,39 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
     for (const Group& group : groups_of(record)) {
         page += "<section>\n";
         element(page, "h2", group.heading);
-        page +=
-            "\n<table width=\"100%\">\n<colgroup><col class=\"line\"><col class=\"value\"><col "
-            "class=\"value\">"
-            "<col class=\"unit\"><col class=\"limits\"><col class=\"limits\"><col class=\"decision\">";
-        if (columns.conformity) page += "<col class=\"tur\"><col class=\"risk\"><col class=\"uncertainty\">";
-        if (columns.global_risks) page += "<col class=\"risk\">";
-        page +=
-            "<col class=\"tolerance\"></colgroup>\n"
-            "<thead><tr>";
-        // Widths as shares of the table too, for layouts that ignore the columns' CSS widths (print).
+        // Each column's share of the table's width, from the widths of the columns it has, as the
+        // headings' widths: a browser's fixed layout and the print layout both honour them.
         struct Heading {
             std::string_view title;
-            int percent;  // without conformity columns; 0: no such column
-            int percent_with_conformity;
-            int percent_with_global_risks;
+            int width;  // in shares of the table
             bool number;
+            bool Columns::*shown;  // the column is there when this is set; always when none
         };
-        constexpr Heading kHeadings[] = {{"Point", 6, 5, 5, true},
-                                         {"Reference", 11, 9, 7, true},
-                                         {"Reading", 11, 9, 7, true},
-                                         {"Unit", 6, 5, 5, false},
-                                         {"Specification limits", 20, 12, 13, false},
-                                         {"Acceptable readings", 16, 10, 9, false},
-                                         {"Decision", 18, 15, 14, false},
-                                         {"TUR", 0, 6, 5, true},
-                                         {"Risk", 0, 10, 9, true},
-                                         {"U (k)", 0, 9, 8, true},
-                                         {"Global risks", 0, 0, 9, true},
-                                         {"% of tolerance", 12, 10, 9, false}};
+        constexpr Heading kHeadings[] = {{"Point", 5, true, nullptr},
+                                         {"Reference", 7, true, nullptr},
+                                         {"Reading", 8, true, nullptr},
+                                         {"Unit", 4, false, nullptr},
+                                         {"Error ± tolerance", 10, true, nullptr},
+                                         {"Specification limits", 11, false, nullptr},
+                                         {"Acceptable readings", 9, false, nullptr},
+                                         {"Decision", 12, false, nullptr},
+                                         {"TUR", 5, true, &Columns::conformity},
+                                         {"Risk", 7, true, &Columns::conformity},
+                                         {"U (k)", 7, true, &Columns::conformity},
+                                         {"Global risks", 7, true, &Columns::global_risks},
+                                         {"% of tolerance", 8, false, nullptr}};
+        const auto shown = [&columns](const Heading& heading) {
+            return heading.shown == nullptr || columns.*heading.shown;
+        };
+        int total = 0;
+        for (const Heading& heading : kHeadings) total += shown(heading) ? heading.width : 0;
+        page += "\n<table width=\"100%\">\n<thead><tr>";
         for (const Heading& heading : kHeadings) {
-            const int percent = columns.global_risks ? heading.percent_with_global_risks
-                                : columns.conformity ? heading.percent_with_conformity
-                                                     : heading.percent;
-            if (percent == 0) continue;
+            if (!shown(heading)) continue;
+            // Whole percents, rounded down so that they never add up to more than the table: the print
+            // layout reads no fraction of one, and starves the last column of what the others overdraw.
             page += heading.number ? "<th class=\"number\" width=\"" : "<th width=\"";
-            page += std::to_string(percent);
+            page += std::to_string(100 * heading.width / total);
             page += "%\">";
             page += heading.title;
             page += "</th>";
@@ -544,8 +646,11 @@ std::string html_record(const CalibrationRecord& record, const Tally& tally) {
     append_header(page, record, tally, contents.instruments);
     append_point_tables(page, record, columns);
     append_rules(page, record, contents, columns);
+    append_decision_rule_statement(page, record, contents.rules, tally);
     append_summary(page, record, tally);
+    append_laboratory_statements(page, record);
     append_budget_appendix(page, record);
+    append_end_mark(page, record);
     page += "</body>\n</html>\n";
     return page;
 }

@@ -6,8 +6,11 @@
 // specification limits, reading ± tolerance, and the acceptance limits of its decision rule), the
 // decision rules used with a sentence on each, the in-tolerance probability behind the global risks,
 // the counts of what the table shows (decisions where a rule decides), and an appendix with the
-// uncertainty budget of each point that has one (records/html_budget_appendix.h). The page has no scripts and
-// refers to no other file, so it reads the same offline, printed or years later.
+// uncertainty budget of each point that has one (records/html_budget_appendix.h). Given the laboratory
+// or a certificate number, the record is a certificate (records/html_certificate.h): the laboratory
+// heads it, its number and date of issue stand under the title, and it ends with "End of certificate".
+// The page has no scripts and refers to no other file (a logo is embedded), so it reads the same
+// offline, printed or years later.
 
 #include <cstddef>
 #include <optional>
@@ -18,6 +21,7 @@
 
 #include "batch/row_outcome.h"
 #include "evaluation/point_evaluation.h"
+#include "laboratory/lab_profile.h"
 #include "records/html_element.h"  // append_html_escaped, for the record's callers
 
 namespace dmm {
@@ -41,6 +45,9 @@ struct CalibrationRecord {
     // A worksheet's points are all verifications: one without a reference leaves the run incomplete,
     // where a file of readings may ask for the interval alone.
     bool every_point_verifies = false;
+    // The laboratory that issues the record as a certificate: its block heads the page and its
+    // statements follow the results.
+    std::optional<LabProfile> lab = std::nullopt;
 };
 
 // The whole page, UTF-8, with the counts of the run's tally, which counted the same points.

@@ -11,6 +11,7 @@ class HtmlWriter : public RowWriter {
     HtmlWriter(OutputBuffer& out, const RecordSettings& settings) : out_(out) {
         record_.fields = settings.meta;
         record_.every_point_verifies = settings.every_point_verifies;
+        if (settings.lab) record_.lab = *settings.lab;
         if (settings.decisions.prior)
             record_.in_tolerance_probability = settings.decisions.prior->probability;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/certificate_labels.h"
 #include "worksheet/worksheet.h"
 
 namespace dmm {
@@ -33,9 +34,13 @@ struct HeaderField {
     HeaderFieldCheck check = HeaderFieldCheck::none;
     std::string_view value_name = {};  // how a refused number is named in the sentence
     int form_column = 0;               // 0: the form's left column, 1: its right one
+    // Among the certificate's details: a group of the form of its own, folded away while a run is
+    // measured, and in the file only once given, so that a run without them keeps the file it had.
+    bool certificate = false;
+    bool multi_line = false;  // the value may hold line feeds (an address)
 };
 
-inline constexpr std::array<HeaderField, 12> kWorksheetHeaderFields = {{
+inline constexpr std::array<HeaderField, 22> kWorksheetHeaderFields = {{
     {.key = "instrument",
      .text = &WorksheetHeader::instrument,
      .form_label = "Instrument:",
@@ -74,7 +79,7 @@ inline constexpr std::array<HeaderField, 12> kWorksheetHeaderFields = {{
      .form_label = "Date:",
      .accessible_name = "Date",
      .placeholder = "YYYY-MM-DD",
-     .record_label = "Date",
+     .record_label = "Date of calibration",
      .form_column = 1},
     {.key = "ambient_temperature",
      .text = &WorksheetHeader::ambient_temperature,
@@ -118,6 +123,85 @@ inline constexpr std::array<HeaderField, 12> kWorksheetHeaderFields = {{
      .trimmed = true,
      .check = HeaderFieldCheck::decisions,
      .form_column = 1},
+    {.key = "certificate_number",
+     .text = &WorksheetHeader::certificate_number,
+     .form_label = "Certificate number:",
+     .accessible_name = "Certificate number",
+     .placeholder = "assigned at approval",
+     .record_label = kCertificateNumberLabel,
+     .trimmed = true,
+     .certificate = true},
+    {.key = "customer",
+     .text = &WorksheetHeader::customer,
+     .form_label = "Customer:",
+     .accessible_name = "Customer",
+     .record_label = "Customer",
+     .certificate = true},
+    {.key = "customer_address",
+     .text = &WorksheetHeader::customer_address,
+     .form_label = "Customer's address:",
+     .accessible_name = "Customer's address",
+     .record_label = "Customer's address",
+     .certificate = true,
+     .multi_line = true},
+    {.key = "item_description",
+     .text = &WorksheetHeader::item_description,
+     .form_label = "Item:",
+     .accessible_name = "Item description",
+     .placeholder = "e.g. bench digital multimeter with test leads",
+     .record_label = "Item",
+     .certificate = true},
+    {.key = "item_condition",
+     .text = &WorksheetHeader::item_condition,
+     .form_label = "Condition as received:",
+     .accessible_name = "Item condition as received",
+     .record_label = "Condition as received",
+     .certificate = true},
+    {.key = "procedure",
+     .text = &WorksheetHeader::procedure,
+     .form_label = "Procedure:",
+     .accessible_name = "Procedure",
+     .placeholder = "the laboratory's procedure identifier",
+     .record_label = "Procedure",
+     .trimmed = true,
+     .form_column = 1,
+     .certificate = true},
+    {.key = "receipt_date",
+     .text = &WorksheetHeader::receipt_date,
+     .form_label = "Date of receipt:",
+     .accessible_name = "Date of receipt",
+     .placeholder = "YYYY-MM-DD",
+     .record_label = "Date of receipt",
+     .trimmed = true,
+     .form_column = 1,
+     .certificate = true},
+    {.key = "issue_date",
+     .text = &WorksheetHeader::issue_date,
+     .form_label = "Date of issue:",
+     .accessible_name = "Date of issue",
+     .placeholder = "YYYY-MM-DD, set at approval",
+     .record_label = kIssueDateLabel,
+     .trimmed = true,
+     .form_column = 1,
+     .certificate = true},
+    {.key = "relative_humidity",
+     .text = &WorksheetHeader::relative_humidity,
+     .form_label = "Humidity (%rh):",
+     .accessible_name = "Relative humidity in percent",
+     .record_label = "Relative humidity (%)",
+     .trimmed = true,
+     .check = HeaderFieldCheck::number,
+     .value_name = "Relative humidity",
+     .form_column = 1,
+     .certificate = true},
+    {.key = "location",
+     .text = &WorksheetHeader::location,
+     .form_label = "Location:",
+     .accessible_name = "Location of calibration",
+     .placeholder = "blank: the laboratory",
+     .record_label = "Location of calibration",
+     .form_column = 1,
+     .certificate = true},
 }};
 
 // The sentence refusing the header's value of the field, or none. Each field is checked on its own, so

@@ -33,6 +33,17 @@ struct WorksheetHeader {
     std::string statement = {};                 // binary or non-binary; blank: binary
     std::string in_tolerance_probability = {};  // 0 < ITP < 1; blank: no global risks
     std::string coverage_probability = {};      // of every row's U, in percent; blank: 95.45
+    // What the run's certificate states beyond the measurement; none is needed while measuring.
+    std::string certificate_number = {};  // assigned when the certificate is approved
+    std::string customer = {};
+    std::string customer_address = {};  // lines separated by line feeds
+    std::string item_description = {};
+    std::string item_condition = {};  // the item's condition as received
+    std::string procedure = {};       // the laboratory's identifier of the calibration procedure
+    std::string receipt_date = {};
+    std::string issue_date = {};
+    std::string relative_humidity = {};  // %
+    std::string location = {};           // where the item was calibrated, when not in the laboratory
 
     friend bool operator==(const WorksheetHeader&, const WorksheetHeader&) = default;
 };

@@ -169,10 +169,11 @@ void append_head(OutputBuffer& out, const WorksheetHeader& header) {
     out += kVersion;
     out += '\n';
     for (const HeaderField& field : kWorksheetHeaderFields) {
+        const std::string& value = header.*field.text;
+        if (field.certificate && value.empty()) continue;
         out += "# ";
         out += field.key;
         out += ':';
-        const std::string& value = header.*field.text;
         if (!value.empty()) {
             out += ' ';
             append_escaped(out, value);

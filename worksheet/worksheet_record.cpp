@@ -1,5 +1,7 @@
 #include "worksheet/worksheet_record.h"
 
+#include <algorithm>
+
 #include "batch/batch_input.h"
 #include "evaluation/run_standard.h"
 #include "specifications/errors.h"
@@ -10,11 +12,41 @@
 
 namespace dmm {
 
+namespace {
+
+// The record's order of the header's fields, as a certificate reads: its identity, the customer, the
+// item, how and where it was calibrated, and what against. The file keeps the table's order.
+constexpr std::string WorksheetHeader::*kRecordOrder[] = {
+    &WorksheetHeader::certificate_number,
+    &WorksheetHeader::issue_date,
+    &WorksheetHeader::customer,
+    &WorksheetHeader::customer_address,
+    &WorksheetHeader::item_description,
+    &WorksheetHeader::serial_number,
+    &WorksheetHeader::item_condition,
+    &WorksheetHeader::procedure,
+    &WorksheetHeader::receipt_date,
+    &WorksheetHeader::date,
+    &WorksheetHeader::location,
+    &WorksheetHeader::ambient_temperature,
+    &WorksheetHeader::relative_humidity,
+    &WorksheetHeader::technician,
+    &WorksheetHeader::calibrator,
+    &WorksheetHeader::standard,
+    &WorksheetHeader::uncertainty_source,
+    &WorksheetHeader::in_tolerance_probability,
+    &WorksheetHeader::coverage_probability,
+};
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const WorksheetHeader& header) {
     std::vector<std::pair<std::string, std::string>> filled;
-    for (const HeaderField& field : kWorksheetHeaderFields) {
-        const std::string& value = header.*field.text;
-        if (!field.record_label.empty() && !value.empty()) filled.emplace_back(field.record_label, value);
+    for (std::string WorksheetHeader::*const text : kRecordOrder) {
+        const auto field = std::find_if(kWorksheetHeaderFields.begin(), kWorksheetHeaderFields.end(),
+                                        [text](const HeaderField& each) { return each.text == text; });
+        const std::string& value = header.*text;
+        if (!field->record_label.empty() && !value.empty()) filled.emplace_back(field->record_label, value);
     }
     return filled;
 }

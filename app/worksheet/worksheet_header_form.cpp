@@ -7,8 +7,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/shell/form_buddies.h"
 #include "app/shell/qt_text.h"
@@ -19,6 +23,7 @@
 #include "conformity/decision_rule.h"
 #include "document/lab_standards.h"
 #include "evaluation/run_standard.h"
+#include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
@@ -114,22 +119,55 @@ QWidget* WorksheetWindow::create_header() {
             &WorksheetWindow::apply_header_fields);
     refuse_untypable_text(standard_combo_->lineEdit(), say);
 
-    QFormLayout* forms[2];
-    for (QFormLayout*& form : forms) {
-        form = new QFormLayout;
+    // An address keeps its lines: a few lines' field, taken in a moment after typing stops, since it
+    // has no editing-finished of its own.
+    const auto lines = [&](const HeaderField& field) {
+        auto* input = new QPlainTextEdit;
+        input->setAccessibleName(text_of_view(field.accessible_name));
+        input->setPlaceholderText(text_of_view(field.placeholder));
+        input->setTabChangesFocus(true);
+        input->setFixedHeight(input->fontMetrics().lineSpacing() * 3 + 12);
+        auto* pause = new QTimer(input);
+        pause->setSingleShot(true);
+        pause->setInterval(400);
+        connect(pause, &QTimer::timeout, this, &WorksheetWindow::apply_header_fields);
+        // Held to what the file keeps, as the one-line fields are: an edit that would pass it is undone.
+        connect(input, &QPlainTextEdit::textChanged, this, [input, pause, say] {
+            const QString typed = input->toPlainText();
+            if (const std::optional<std::string> problem =
+                    worksheet_text_problem(typed.toStdString(), "the text")) {
+                say(QStringLiteral("Not taken: %1. The field keeps its text.").arg(text_of(*problem)));
+                const QSignalBlocker quiet(input);
+                input->setPlainText(input->property("accepted").toString());
+                input->moveCursor(QTextCursor::End);
+                return;
+            }
+            input->setProperty("accepted", typed);
+            pause->start();
+        });
+        return input;
+    };
+
+    const auto new_form = [] {
+        auto* form = new QFormLayout;
         form->setHorizontalSpacing(12);
         form->setVerticalSpacing(6);
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    }
+        return form;
+    };
+    QFormLayout* forms[2] = {new_form(), new_form()};
+    QFormLayout* certificate_forms[2] = {new_form(), new_form()};
     for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
         const HeaderField& field = kWorksheetHeaderFields[index];
         QWidget* input = index == kInstrument     ? instrument_field
                          : index == kDecisionRule ? static_cast<QWidget*>(rule_combo_)
                          : index == kStatement    ? static_cast<QWidget*>(statement_combo_)
                          : index == kStandard     ? static_cast<QWidget*>(standard_combo_)
+                         : field.multi_line       ? static_cast<QWidget*>(lines(field))
                                                   : line(field);
         header_inputs_[index] = input;
-        forms[field.form_column]->addRow(text_of_view(field.form_label), input);
+        (field.certificate ? certificate_forms : forms)[field.form_column]->addRow(
+            text_of_view(field.form_label), input);
     }
     for (QFormLayout* form : forms) {
         set_form_buddies(*form);
@@ -139,6 +177,33 @@ QWidget* WorksheetWindow::create_header() {
     rule_explanation_label_->setObjectName("RuleExplanation");
     rule_explanation_label_->setWordWrap(true);
     outer->addWidget(rule_explanation_label_);
+
+    // What only the certificate needs, folded away while the run is measured; two columns at any
+    // width, so that unfolded it takes half the rows it would stacked.
+    auto* unfold = new QToolButton;
+    unfold->setObjectName("CertificateDetailsToggle");
+    unfold->setText("Certificate details");
+    unfold->setCheckable(true);
+    unfold->setAutoRaise(true);
+    unfold->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    unfold->setArrowType(Qt::RightArrow);
+    unfold->setAccessibleName("Certificate details");
+    auto* details = new QWidget;
+    details->setObjectName("CertificateDetails");
+    auto* details_columns = new QHBoxLayout(details);
+    details_columns->setContentsMargins(0, 0, 0, 0);
+    details_columns->setSpacing(24);
+    for (QFormLayout* form : certificate_forms) {
+        set_form_buddies(*form);
+        details_columns->addLayout(form, 1);
+    }
+    details->setVisible(false);
+    connect(unfold, &QToolButton::toggled, details, [unfold, details](bool shown) {
+        unfold->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+        details->setVisible(shown);
+    });
+    outer->addWidget(unfold, 0, Qt::AlignLeft);
+    outer->addWidget(details);
     return panel;
 }
 
@@ -156,6 +221,12 @@ void WorksheetWindow::show_header(const WorksheetHeader& header) {
             const QString statement = statement_choice(text);
             if (statement_combo_->findText(statement) < 0) statement_combo_->addItem(statement);
             statement_combo_->setCurrentText(statement);
+        } else if (auto* lines = qobject_cast<QPlainTextEdit*>(header_input(index))) {
+            if (lines->toPlainText() != text_of(text)) {
+                const QSignalBlocker quiet(lines);
+                lines->setPlainText(text_of(text));
+                lines->setProperty("accepted", text_of(text));
+            }
         } else {
             auto* input = static_cast<QLineEdit*>(header_input(index));
             input->setText(index == kInstrument ? instrument_name(text) : shown_text(text));
@@ -188,6 +259,10 @@ void WorksheetWindow::apply_header_fields() {
                         statement_combo_->removeItem(kStatementChoices);
                 }
             }
+            continue;
+        }
+        if (const auto* lines = qobject_cast<QPlainTextEdit*>(header_input(index))) {
+            value = lines->toPlainText().toStdString();
             continue;
         }
         const QString typed = index == kDecisionRule ? rule_combo_->currentText()

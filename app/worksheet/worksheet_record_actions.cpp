@@ -18,9 +18,12 @@
 
 #include "app/shell/qt_text.h"
 #include "app/worksheet/csv_record_dialog.h"
+#include "app/worksheet/record_pages.h"
+#include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "document/whole_file.h"
+#include "laboratory/lab_profile.h"
 #include "worksheet/worksheet_record.h"
 
 namespace dmm {
@@ -95,17 +98,25 @@ bool WorksheetWindow::export_csv_record_to(const QString& path) {
 }
 
 bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
-    const std::optional<std::string> html = record_text(RecordSettings{.format = OutputFormat::html});
+    RecordSettings settings{.format = OutputFormat::html};
+    settings.lab = lab_profile_;
+    const std::optional<std::string> html = record_text(settings);
     if (!html) return false;
-    QTextDocument document;
-    document.setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));
-    // Laid out on pages of the device's printable area measured in CSS pixels (96 per inch), then
-    // scaled onto the device: the page's pixel sizes mean what they mean in a browser. Left to lay
-    // out on the device itself, a 13px font would be 13 of the printer's dots.
-    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Inch);
-    document.setPageSize(printable.size() * 96.0);
-    document.print(&device);
+    const std::unique_ptr<QTextDocument> document = paginated_record(
+        QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())), lab_profile_.get(), device);
+    // Every page names the certificate, by its number once it has one.
+    const std::string& number = model_->header().certificate_number;
+    const RecordPageMarks marks{
+        .identity = number.empty() ? record_file_name()
+                                   : QStringLiteral("Certificate %1").arg(one_line_text(text_of(number))),
+        .laboratory = lab_profile_ ? one_line_text(text_of(lab_profile_->name)) : QString(),
+    };
+    paint_record_pages(*document, marks, device);
     return true;
+}
+
+void WorksheetWindow::set_lab_profile(std::shared_ptr<const LabProfile> lab) {
+    lab_profile_ = std::move(lab);
 }
 
 bool WorksheetWindow::export_pdf() {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     // The html record laid out on the device's pages; false (with a message) when the header's
     // decision fields are refused.
     bool render_record(QPagedPaintDevice& device);
+    // The laboratory whose certificate the records are: its block, statements and name on every page.
+    void set_lab_profile(std::shared_ptr<const LabProfile> lab);
     // The name the records give the worksheet: its file's name, or "worksheet" before it is saved.
     QString record_file_name() const;
     // The csv record's delimiter, decimal comma and byte-order mark: at first what the locale expects,
@@ -175,6 +178,7 @@ class WorksheetWindow : public WorksheetWindowBase {
     QTimer autosave_timer_;
     RecordSettings csv_record_choices_ = csv_record_defaults();
     std::optional<QString> header_problem_;
+    std::shared_ptr<const LabProfile> lab_profile_;
     std::optional<Qt::Orientation> splitter_sized_for_;  // the sizes are set once per orientation
 };
 

@@ -992,8 +992,8 @@ TEST(HtmlRecord, NoTextBecomesAFormulaInASpreadsheet) {
     EXPECT_TRUE(contains(page, "\">-1.5</td>"));
 }
 
-// Several readings of one point go one a line, each escaped; kept on one line they ran into the next
-// column.
+// Several readings of one point go one a line, each escaped, with the mean the point was judged by
+// under them; kept on one line they ran into the next column.
 TEST(HtmlRecord, PutsSeveralReadingsOneALine) {
     const std::string page = run_text(
                                  "instrument,function,range,unit,reference,reading,reference_uncertainty\n"
@@ -1001,7 +1001,9 @@ TEST(HtmlRecord, PutsSeveralReadingsOneALine) {
                                  "KV7140,DC Voltage,4 V,V,1.5,<b>|&,0.00004\n",
                                  RecordSettings{.format = OutputFormat::html})
                                  .out;
-    EXPECT_TRUE(contains(page, "\">1.50010 |<br> 1.50030|<br>1.50020</td>")) << page;
+    EXPECT_TRUE(contains(
+        page, "\">1.50010 |<br> 1.50030|<br>1.50020<br><small class=\"muted\">mean 1.5002</small></td>"))
+        << page;
     EXPECT_TRUE(contains(page, "\">&lt;b&gt;|<br>&amp;</td>")) << page;
 }
 
