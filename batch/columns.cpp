@@ -1,6 +1,7 @@
 #include "batch/columns.h"
 
 #include "calculator/labels.h"
+#include "evaluation/phase.h"
 #include "specifications/errors.h"
 #include "specifications/registry.h"
 #include "tabular/byte_source.h"
@@ -27,6 +28,7 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "coverage_probability",
     "decision_rule",
     "statement",
+    "phase",
     "reading_minimum",
     "reading_maximum",
     "calibrator_range",
@@ -142,6 +144,14 @@ bool read_yes_no(std::string_view text, std::string_view column) {
                             " is not one of yes, no, true, false, 1 or 0.");
 }
 
+Phase read_phase(std::string_view text) {
+    if (const std::optional<Phase> phase = phase_named(text)) return *phase;
+    throw InvalidValueError("The " + std::string(column_name(Column::phase)) + " value " +
+                            quoted(trim_blanks(text)) + " is not one of " +
+                            std::string(phase_text(Phase::as_found)) + ", " +
+                            std::string(phase_text(Phase::as_left)) + " or blank (as found).");
+}
+
 // Cells are trimmed of the blanks a hand-written "KV7140, DC Voltage" leaves.
 std::string_view trim_blanks(std::string_view text) {
     const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -207,6 +217,7 @@ void read_row(const ColumnLayout& layout, const std::vector<std::string_view>& f
     }
     values.crest_factor = read_yes_no(text(Column::crest_factor), column_name(Column::crest_factor));
     values.accuracy_only = read_yes_no(text(Column::accuracy_only), column_name(Column::accuracy_only));
+    point.phase = read_phase(text(Column::phase));
 
     // Labels as a user types them ("kv7140", "4V", "kOhm") become the registry's own, which every
     // output shows. An unknown label is the row's error, shown as typed beside the labels resolved before it.

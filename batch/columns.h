@@ -31,6 +31,8 @@ enum class Column {
     coverage_probability,
     decision_rule,
     statement,
+    // As found (blank) or as left: whether the point was measured before or after the meter was adjusted.
+    phase,
     // The limits a plan prints beside each point, and what it works out with a standard: read back and
     // ignored, so a filled-in plan is the input and a later run uses the standard of its own day.
     reading_minimum,
@@ -41,7 +43,7 @@ enum class Column {
     planned_tur,
     plan_flag,
 };
-inline constexpr std::size_t kColumnCount = 23;
+inline constexpr std::size_t kColumnCount = 24;
 
 // The column's name in the header row.
 std::string_view column_name(Column column);
@@ -85,7 +87,7 @@ class DefaultUnits {
 // selection's labels are resolved to the registry's own (resolve_selection) and a row without a unit gets
 // its range's default. InvalidValueError for a row that has more filled fields than the header, that
 // ends before a required column (cells missing at the end of a row are empty only when their columns
-// are optional), whose yes/no cell holds anything else, or whose labels name nothing registered.
+// are optional), whose yes/no or phase cell holds anything else, or whose labels name nothing registered.
 void read_row(const ColumnLayout& layout, const std::vector<std::string_view>& fields,
               DefaultUnits& default_units, TestPointInput& point);
 
@@ -98,5 +100,9 @@ bool is_empty_row(const std::vector<std::string_view>& fields);
 
 // "yes", "no", "true", "false", "1", "0" in any case; an empty cell is no. InvalidValueError otherwise.
 bool read_yes_no(std::string_view text, std::string_view column);
+
+// The phase a cell names (phase_named: "as found", "as left" in any case, blank as found).
+// InvalidValueError naming the column otherwise.
+Phase read_phase(std::string_view text);
 
 }  // namespace dmm

@@ -317,6 +317,7 @@ std::string help_text() {
            "  coverage_probability   overrides --coverage-probability for the row\n"
            "  decision_rule  overrides --decision-rule for the row\n"
            "  statement      overrides --statement for the row\n"
+           "  phase          as found (or empty) or as left: measured before or after adjustment\n"
            "  reading_minimum, reading_maximum, calibrator_range, calibrator_uncertainty,\n"
            "  planned_uncertainty, planned_tur, plan_flag   written by plan; ignored\n"
            "Labels match in any letter case; '4V', 'uV', 'kOhm' stand for '4 V', 'µV', 'kΩ'.\n"

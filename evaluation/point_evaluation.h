@@ -19,6 +19,7 @@
 #include "calculator/verdict.h"
 #include "calculator/verification.h"
 #include "conformity/conformity.h"
+#include "evaluation/phase.h"
 #include "evaluation/run_standard.h"
 #include "planning/reading_limits.h"
 #include "uncertainty/budget.h"
@@ -40,6 +41,8 @@ struct TestPointInput {
     std::string coverage_probability;
     std::string decision_rule;  // blank: the default rule
     std::string statement;      // blank: the default statement
+    // Whether the point was measured before or after the meter was adjusted; the evaluation is the same.
+    Phase phase = Phase::as_found;
 };
 
 // What a run states once for all its points; a point's own text overrides each.

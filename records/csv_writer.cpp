@@ -4,6 +4,7 @@
 
 #include "calculator/number_text.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/phase.h"
 #include "evaluation/reported_uncertainty.h"
 #include "planning/decimal_text.h"
 #include "records/format_writers.h"
@@ -35,10 +36,13 @@ constexpr std::string_view kCsvColumns[] = {
     "difference_rounded",
     // Where the reference component came from the run's standard: the calibrator's range and the period
     // of its profile; then the coverage probability U is stated at, which a row may set for itself.
-    "reference_range", "reference_period", "uncertainty_coverage_probability"};
-// Columns after "point": the reported budget's, then the standard's and the coverage probability.
+    "reference_range", "reference_period", "uncertainty_coverage_probability",
+    // "as found" or "as left": whether the point was measured before or after the meter was adjusted.
+    "phase"};
+// Columns after "point": the reported budget's, then the standard's, the coverage probability and the
+// phase.
 constexpr std::size_t kCsvBudgetColumns = 4;
-constexpr std::size_t kCsvColumnsAfterPoint = kCsvBudgetColumns + 3;
+constexpr std::size_t kCsvColumnsAfterPoint = kCsvBudgetColumns + 4;
 // An error row fills the columns up to its message.
 constexpr std::size_t kCsvErrorColumn = 12;
 
@@ -153,6 +157,7 @@ class CsvWriter : public RowWriter {
         }
         optional_number(
             cells, evaluation.budget ? std::optional(evaluation.budget->coverage_probability) : std::nullopt);
+        cells.text(phase_text(row.point->phase));
         cells.end();
     }
 

@@ -7,6 +7,7 @@
 #include "batch/row_outcome.h"
 #include "calculator/number_text.h"
 #include "evaluation/conformity_texts.h"
+#include "evaluation/phase.h"
 #include "evaluation/reading_list.h"
 #include "evaluation/reported_uncertainty.h"
 #include "planning/decimal_text.h"
@@ -274,6 +275,7 @@ struct Columns {
     bool several_sources;
     bool conformity;    // TUR, risk and U with its k
     bool global_risks;  // with an in-tolerance probability
+    bool phases;        // a point was measured as left: every evaluated point names its phase
 
     int count() const { return 9 + (conformity ? 3 : 0) + (global_risks ? 1 : 0); }
 };
@@ -355,6 +357,11 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
         page += "<br><span class=\"muted\">";
         append_html_escaped(page, point.source);
         page += "</span>";
+    }
+    if (columns.phases && point.evaluation) {
+        page += "<br><small class=\"muted\">";
+        page += phase_text(point.input.phase);
+        page += "</small>";
     }
     page += "</td>";
     reference_cell(page, point);
@@ -521,6 +528,9 @@ Columns columns_of(const CalibrationRecord& record, const RecordContents& conten
                                         return p.evaluation && p.evaluation->conformity &&
                                                p.evaluation->conformity->global_false_accept_risk;
                                     }),
+        .phases =
+            std::any_of(record.points.begin(), record.points.end(),
+                        [](const RecordPoint& p) { return p.evaluation && p.input.phase == Phase::as_left; }),
     };
 }
 
@@ -597,8 +607,10 @@ void append_rules(std::string& page, const CalibrationRecord& record, const Reco
                 "</b>: the share of the meters presented for calibration taken to be within their "
                 "tolerance, from which each point's global risks follow.</p>\n";
         }
+        page += "<p class=\"muted\">Point: the point's number in its worksheet or file";
+        if (columns.phases) page += ", and whether it was measured as found or, after adjustment, as left";
         page +=
-            "<p class=\"muted\">Point: the point's number in its worksheet or file. Specification limits: "
+            ". Specification limits: "
             "the references"
             " within reading ± the total permissible error (the specification), and below them, where the"
             " rule's guard band narrows them, the references it accepts. Acceptable readings: the readings"

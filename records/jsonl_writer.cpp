@@ -3,6 +3,7 @@
 #include <string>
 
 #include "evaluation/conformity_texts.h"
+#include "evaluation/phase.h"
 #include "records/format_writers.h"
 #include "tabular/text_encoding.h"
 
@@ -55,6 +56,8 @@ class JsonLinesWriter : public RowWriter {
         if (row.result()) {
             write_result(text, *row.result(), *row.texts, point_warnings(row));
             write_decision(text, *row.evaluation);
+            // Last, so that every member before it keeps its place.
+            string(text, ",\"phase\":", phase_text(row.point->phase));
         } else {
             text += ",\"error\":";
             append_json_string(text, row.error);

@@ -16,11 +16,12 @@ namespace dmm {
 
 // table: a header line, one aligned line per row and a summary line with the counts; TUR, decision and
 //   risk columns when the run decides conformity (a rule, statement or prior other than the defaults,
-//   or a first file with uncertainty or rule columns).
+//   or a first file with uncertainty or rule columns); a phase column when the first file has one.
 // csv: a header row and one row per input row, quoted as RFC 4180 asks with the chosen delimiter; the
 //   texts, then the typed values as the numbers read and the results as plain numbers, the decision
 //   with its risks and rule, and the uncertainty inputs. Every number has the chosen decimal mark, and
-//   a text that a spreadsheet would evaluate as a formula gets an apostrophe first.
+//   a text that a spreadsheet would evaluate as a formula gets an apostrophe first. Every format gives an
+//   evaluated point's phase (as found or as left).
 // jsonl: one JSON object per row, with every field of the result and its texts, the reading
 //   limits and the conformity decision.
 // html: a printable calibration record (records/html_record.h).

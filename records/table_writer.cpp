@@ -3,6 +3,7 @@
 #include <string>
 
 #include "evaluation/conformity_texts.h"
+#include "evaluation/phase.h"
 #include "evaluation/reported_uncertainty.h"
 #include "records/format_writers.h"
 #include "specifications/registry.h"
@@ -49,6 +50,7 @@ class TableWriter : public RowWriter {
     void begin_input(std::string_view name, bool several, const ColumnLayout& layout) override {
         if (!header_written_) {
             conformity_columns_ = conformity_in_use(decisions_, layout);
+            phase_column_ = layout.position[static_cast<std::size_t>(Column::phase)].has_value();
             write_header();
         }
         if (!several) return;
@@ -72,7 +74,7 @@ class TableWriter : public RowWriter {
             }
         }
         OutputBuffer& text = out_;
-        append_line_start(text, "POINT", "INSTRUMENT", "FUNCTION", "RANGE", "VERDICT");
+        append_line_start(text, "POINT", "INSTRUMENT", "FUNCTION", "RANGE", "PHASE", "VERDICT");
         append_padded(text, "MINIMUM", kValueWidth);
         text += kGap;
         append_padded(text, "MAXIMUM", kValueWidth);
@@ -111,7 +113,8 @@ class TableWriter : public RowWriter {
         OutputBuffer& text = out_;
         const Selection& selection = row.point->selection;
         append_line_start(text, std::to_string(row.number), selection.instrument_key, selection.function,
-                          selection.range, verdict_name(row.verdict));
+                          selection.range, row.texts ? phase_text(row.point->phase) : "",
+                          verdict_name(row.verdict));
         if (row.texts) {
             append_padded(text, row.texts->minimum, kValueWidth);
             text += kGap;
@@ -157,6 +160,7 @@ class TableWriter : public RowWriter {
 
   private:
     static constexpr std::size_t kLineWidth = 6;
+    static constexpr std::size_t kPhaseWidth = 8;      // "as found"
     static constexpr std::size_t kVerdictWidth = 10;   // "CALCULATED"
     static constexpr std::size_t kValueWidth = 17;     // "-1000.000000000 V"
     static constexpr std::size_t kTotalWidth = 19;     // "± " and a value
@@ -218,8 +222,9 @@ class TableWriter : public RowWriter {
         text += kGap;
     }
 
+    // The phase only when the first file has a phase column.
     void append_line_start(OutputBuffer& text, std::string_view line, std::string_view instrument,
-                           std::string_view function, std::string_view range,
+                           std::string_view function, std::string_view range, std::string_view phase,
                            std::string_view verdict) const {
         append_padded(text, {}, kLineWidth - std::min(kLineWidth, line.size()));
         text += line;
@@ -230,6 +235,10 @@ class TableWriter : public RowWriter {
         text += kGap;
         append_padded(text, range, range_width_);
         text += kGap;
+        if (phase_column_) {
+            append_padded(text, phase, kPhaseWidth);
+            text += kGap;
+        }
         append_padded(text, verdict, kVerdictWidth);
         text += kGap;
     }
@@ -238,6 +247,7 @@ class TableWriter : public RowWriter {
     const DecisionDefaults decisions_;
     bool header_written_ = false;
     bool conformity_columns_ = false;
+    bool phase_column_ = false;
     std::string budget_text_;
     std::size_t instrument_width_ = display_width("INSTRUMENT");
     std::size_t function_width_ = display_width("FUNCTION");

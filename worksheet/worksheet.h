@@ -48,7 +48,8 @@ struct WorksheetHeader {
     friend bool operator==(const WorksheetHeader&, const WorksheetHeader&) = default;
 };
 
-// One test point: the texts of its cells, reference, uncertainty and reading in the row's unit.
+// One test point: the texts of its cells, reference, uncertainty and reading in the row's unit, and
+// whether it was measured before or after the meter was adjusted.
 struct WorksheetRow {
     std::string function = {};
     std::string range = {};
@@ -60,6 +61,7 @@ struct WorksheetRow {
     std::string frequency = {};              // Hz, AC functions
     bool crest_factor = false;
     std::string reading = {};  // blank: not measured yet
+    Phase phase = Phase::as_found;
 
     friend bool operator==(const WorksheetRow&, const WorksheetRow&) = default;
 };

@@ -296,6 +296,7 @@ Worksheet read_file(std::string_view bytes) {
                                  "a worksheet row is always verified against its reference; "
                                  "accuracy_only must be no");
             row.crest_factor = read_yes_no(cell(Column::crest_factor), column_name(Column::crest_factor));
+            row.phase = read_phase(cell(Column::phase));
         } catch (const InvalidValueError& refusal) {
             throw InputError(at_line + refusal.what());
         }
@@ -317,21 +318,14 @@ Worksheet read_file(std::string_view bytes) {
 
 const std::vector<Column>& worksheet_file_columns() {
     static const std::vector<Column> columns = {
-        Column::instrument,
-        Column::function,
-        Column::range,
-        Column::unit,
-        Column::reference,
-        Column::reference_uncertainty,
-        Column::coverage_factor,
-        Column::resolution,
-        Column::frequency,
-        Column::crest_factor,
-        Column::reading,
-        Column::temperature,
-        Column::decision_rule,
-        Column::statement,
-        Column::coverage_probability,
+        Column::instrument,      Column::function,
+        Column::range,           Column::unit,
+        Column::reference,       Column::reference_uncertainty,
+        Column::coverage_factor, Column::resolution,
+        Column::frequency,       Column::crest_factor,
+        Column::reading,         Column::phase,
+        Column::temperature,     Column::decision_rule,
+        Column::statement,       Column::coverage_probability,
     };
     return columns;
 }
@@ -357,6 +351,7 @@ std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header
             row.frequency,
             row.crest_factor ? "yes" : "no",
             row.reading,
+            phase_text(row.phase),
             header.ambient_temperature,
             header.decision_rule,
             header.statement,

@@ -7,8 +7,8 @@
 //   # instrument: KV7140
 //   # serial_number: SN 4711
 //   # ... one line per WorksheetHeader field, blank ones included
-//   instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,frequency,crest_factor,reading,temperature,decision_rule,statement
-//   KV7140,DC Voltage,4 V,V,0.4,0.00002,2,,no,0.39995,23,guard,binary
+//   instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,frequency,crest_factor,reading,phase,temperature,decision_rule,statement
+//   KV7140,DC Voltage,4 V,V,0.4,0.00002,2,,no,0.39995,as found,23,guard,binary
 //
 // Each row repeats the instrument, the ambient temperature and the decision rule and statement, so that
 // dmm-verify needs no options to give the worksheet's own verdicts.
@@ -27,6 +27,8 @@
 //   row when no header line gives them, and every row's cell must then agree with them (compared
 //   without surrounding blanks, the instrument in any ASCII case), for otherwise dmm-verify would read
 //   the file differently from the worksheet;
+// - the phase cell is "as found" or "as left" in any ASCII case, blank as found; a file without the
+//   column (one written before phases were kept, a plan) reads as found throughout;
 // - reading_minimum and reading_maximum, which a plan prints, are ignored (they are recomputed); a row
 //   with a yes in accuracy_only is refused, since a worksheet row is always verified against its
 //   reference;
@@ -88,7 +90,7 @@ const std::vector<Column>& worksheet_file_columns();
 // Where dmm-verify finds those columns in the file's rows.
 const ColumnLayout& worksheet_file_layout();
 // One row's cells as the file holds them, in the order of worksheet_file_columns: views into header and
-// row (crest_factor is "yes" or "no").
+// row (crest_factor is "yes" or "no", phase "as found" or "as left").
 std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header, const WorksheetRow& row);
 
 }  // namespace dmm

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "evaluation/phase.h"
 #include "specifications/errors.h"
 #include "tabular/byte_source.h"
+#include "text/text_format.h"
 
 namespace dmm {
 namespace {
@@ -34,7 +36,8 @@ TEST(BatchColumns, RefusesAHeaderWithUnknownRepeatedOrMissingColumns) {
         header_error({"instrument", "function", "range", "reading", "readng"}),
         "unknown column 'readng' in the header row (known columns: instrument, function, range, unit, "
         "reading, reference, temperature, frequency, crest_factor, accuracy_only, reference_uncertainty, "
-        "coverage_factor, resolution, coverage_probability, decision_rule, statement, reading_minimum, "
+        "coverage_factor, resolution, coverage_probability, decision_rule, statement, phase, "
+        "reading_minimum, "
         "reading_maximum, calibrator_range, calibrator_uncertainty, planned_uncertainty, planned_tur, "
         "plan_flag)");
     EXPECT_EQ(header_error({"instrument", "function", "range", "reading", "Range"}),
@@ -60,6 +63,41 @@ TEST(BatchColumns, ReadsYesNoCells) {
         EXPECT_STREQ(error.what(),
                      "The accuracy_only value 'maybe' is not one of yes, no, true, false, 1 or 0.");
     }
+}
+
+TEST(BatchColumns, ReadsPhaseCellsAsLabelsAreRead) {
+    const std::pair<std::string_view, Phase> cases[] = {
+        {"", Phase::as_found},         {" \t", Phase::as_found},         {"as found", Phase::as_found},
+        {"AS FOUND", Phase::as_found}, {" As Found\t", Phase::as_found}, {"as left", Phase::as_left},
+        {"As Left", Phase::as_left},   {"\tas left ", Phase::as_left},
+    };
+    const ColumnLayout layout = read_header({"instrument", "function", "range", "reading", "phase"});
+    DefaultUnits units;
+    TestPointInput request;
+    for (const auto& [text, phase] : cases) {
+        EXPECT_EQ(read_phase(text), phase) << text;
+        request.phase = phase == Phase::as_found ? Phase::as_left : Phase::as_found;
+        read_row(layout, {"KV7140", "DC Voltage", "4 V", "1", text}, units, request);
+        EXPECT_EQ(request.phase, phase) << text;
+    }
+    for (const Phase phase : {Phase::as_found, Phase::as_left})
+        EXPECT_EQ(phase_named(phase_text(phase)), phase);
+    // Neither text, nor a blank between the words doubled, nor another spelling.
+    for (const std::string_view refused : {"before", "as  found", "as_left", "asleft", "left", "as found."}) {
+        EXPECT_FALSE(phase_named(refused)) << refused;
+        try {
+            read_row(layout, {"KV7140", "DC Voltage", "4 V", "1", refused}, units, request);
+            ADD_FAILURE() << refused << ": no error";
+        } catch (const InvalidValueError& error) {
+            EXPECT_EQ(std::string(error.what()), "The phase value " + quoted(refused) +
+                                                     " is not one of as found, as left or blank (as found).");
+        }
+    }
+    // A file without the column is as found throughout.
+    request.phase = Phase::as_left;
+    read_row(read_header({"instrument", "function", "range", "reading"}),
+             {"KV7140", "DC Voltage", "4 V", "1"}, units, request);
+    EXPECT_EQ(request.phase, Phase::as_found);
 }
 
 struct DefaultUnitCase {

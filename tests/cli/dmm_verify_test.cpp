@@ -246,7 +246,8 @@ TEST(DmmVerify, AgreesWithTheWindowOnTheWorkedExample) {
             R"("instrument_display_name":"Norvik KV7140","reference_temperature_min_c":18,)",
             R"("reference_temperature_max_c":28,"effective_reading_accuracy":0.015,)",
             R"("effective_range_accuracy":0.002,"low_level_rule_applied":false,)",
-            R"("reading_minimum":1.4998950157476378,"reading_maximum":1.5005050757613643})",
+            R"("reading_minimum":1.4998950157476378,"reading_maximum":1.5005050757613643,)",
+            R"("phase":"as found"})",
         }) {
         EXPECT_TRUE(contains(jsonl.out, expected)) << expected << "\nin\n" << jsonl.out;
     }
@@ -317,7 +318,8 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "difference_rounded",
                                                  "reference_range",
                                                  "reference_period",
-                                                 "uncertainty_coverage_probability"}));
+                                                 "uncertainty_coverage_probability",
+                                                 "phase"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"readings_comma.csv",
                                                  "2",
                                                  "KV7140",
@@ -359,7 +361,8 @@ TEST(DmmVerify, WritesEachFormatRowByRow) {
                                                  "",
                                                  "",
                                                  "",
-                                                 ""}));
+                                                 "",
+                                                 "as found"}));
     EXPECT_EQ(rows[2][6], "CALCULATED");
     EXPECT_EQ(rows[2][10], "Not applicable (no reference)");
     EXPECT_EQ(rows[3][11],
@@ -456,7 +459,7 @@ TEST(DmmVerify, ExitStatusTellsPassFailAndErrors) {
          "instrument, "
          "function, range, unit, reading, reference, temperature, frequency, crest_factor, accuracy_only, "
          "reference_uncertainty, coverage_factor, resolution, coverage_probability, decision_rule, "
-         "statement, "
+         "statement, phase, "
          "reading_minimum, reading_maximum, calibrator_range, calibrator_uncertainty, planned_uncertainty, "
          "planned_tur, plan_flag)"},
         {{"--format", "yaml", "worked_example.csv"},
@@ -780,7 +783,7 @@ TEST(DmmVerify, ReportsRowErrorsAndGoesOn) {
     EXPECT_EQ(rows[2][6], "ERROR");
     EXPECT_EQ(rows[2][12],
               "Unknown range '5 V' for DC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 V, 1000 V.");
-    const std::size_t point = rows[0].size() - 8;  // before the budget's and the standard's columns
+    const std::size_t point = rows[0].size() - 9;  // before the budget's, the standard's and the phase
     for (std::size_t i = 13; i < rows[2].size(); ++i) {
         if (i != point) {
             EXPECT_EQ(rows[2][i], "") << rows[0][i];
@@ -1141,7 +1144,7 @@ TEST(DmmVerify, VerifiesRowsWithTheStandard) {
     const auto rows = csv_rows(csv.out);
     ASSERT_EQ(rows.size(), 5u);
     const std::vector<std::string>& header = rows[0];
-    ASSERT_EQ(header.back(), "uncertainty_coverage_probability");
+    ASSERT_EQ(header.back(), "phase");
     const std::size_t range = column_named(header, "reference_range");
     const std::size_t period = column_named(header, "reference_period");
     const std::size_t u = column_named(header, "expanded_uncertainty");

@@ -196,10 +196,10 @@ TEST(JsonLines, AddsReadingLimitsAndTheConformityDecision) {
     EXPECT_TRUE(rows[4]["decision"].isNull());
     EXPECT_FALSE(rows[4]["acceptance_minimum"].isNull());
 
-    // Row 7: a plain row gains only its limits.
+    // Row 7: a plain row gains only its limits, before its phase.
     EXPECT_TRUE(
         lines[5].ends_with(",\"low_level_rule_applied\":false,\"reading_minimum\":1.4998950157476378,"
-                           "\"reading_maximum\":1.5005050757613643}"))
+                           "\"reading_maximum\":1.5005050757613643,\"phase\":\"as found\"}"))
         << lines[5];
 
     // Row 8: a reference far outside the range of readings still has limits; row 9 is an error.
@@ -260,7 +260,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
         EXPECT_EQ(batch.out.starts_with("\xEF\xBB\xBF"), test.byte_order_mark);
         const std::vector<std::vector<std::string>> rows = csv_rows(batch.out, test.delimiter);
         ASSERT_EQ(rows.size(), 7u);
-        ASSERT_EQ(rows[0].size(), 42u);
+        ASSERT_EQ(rows[0].size(), 43u);
         EXPECT_EQ(rows[0][0], "file");
         EXPECT_EQ(rows[0][12], "error");
         EXPECT_EQ(rows[0][27], "risk");
@@ -275,7 +275,7 @@ TEST(Csv, PlainNumbersReadBackWithEveryDelimiterAndDecimalMark) {
             return parse_number(text, name);
         };
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].size(), 42u);
+            EXPECT_EQ(rows[i].size(), 43u);
             EXPECT_EQ(rows[i][0], path);
         }
 
@@ -379,7 +379,7 @@ TEST(Csv, KeepsTheDefaultOutputOfThePlainColumns) {
     EXPECT_EQ(line.substr(line.find("/points.csv,") + 1),
               "points.csv,2,KV7140,DC Voltage,4 V,V,PASS,1.499695000 V,1.500305000 V,± 305.000000 µV,"
               "-200.000000 µV,,,1.5002,1.5,23,,1.499695,1.500305,0.000305,-0.00019999999999997797,"
-              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1,,,,,,,")
+              "1.4998950157476378,1.5005050757613643,65.57377049179605,V,,,,,,,,,,1,,,,,,,,as found")
         << batch.out;
 }
 
@@ -856,8 +856,8 @@ TEST(Records, NumberThePointsAsTheWorksheetDoes) {
         csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv}).out, ',');
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][1], "line");
-    // Before the budget's four columns and the standard's and coverage probability's three.
-    const std::size_t point_column = rows[0].size() - 8;
+    // Before the budget's four columns, the standard's and coverage probability's three and the phase.
+    const std::size_t point_column = rows[0].size() - 9;
     EXPECT_EQ(rows[0][point_column], "point");
     for (int point = 1; point <= 3; ++point) {
         EXPECT_EQ(rows[point][1], std::to_string(lines[point - 1]));
@@ -873,6 +873,54 @@ TEST(Records, NumberThePointsAsTheWorksheetDoes) {
         numbers.push_back((*match)[1]);
     EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(contains(page, ">Point</th>"));
+}
+
+// Every format gives each evaluated row's phase, as found for a blank cell and for a file without the
+// column; a phase that is neither is the row's error, named by its column.
+TEST(Formats, GiveEachEvaluatedRowsPhase) {
+    const std::string csv =
+        "instrument,function,range,unit,reference,reading,phase\n"
+        "KV7140,DC Voltage,4 V,V,1.5,1.5003,\n"            // as found, 98 % of the tolerance
+        "KV7140,DC Voltage,4 V,V,1.5,1.50001, As Left \n"  // after adjustment
+        "KV7140,DC Voltage,4 V,V,1.5,1.5,before\n";
+    const std::vector<std::string> phases = {"as found", "as left"};
+
+    const std::vector<std::vector<std::string>> rows =
+        csv_rows(run_text(csv, RecordSettings{.format = OutputFormat::csv}).out, ',');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].back(), "phase");
+    EXPECT_EQ(rows[1].back(), "as found");
+    EXPECT_EQ(rows[2].back(), "as left");
+    EXPECT_EQ(rows[3].back(), "");
+    EXPECT_EQ(rows[3][12], "The phase value 'before' is not one of as found, as left or blank (as found).");
+    for (const std::vector<std::string>& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+
+    const std::vector<std::string> objects =
+        lines_of(run_text(csv, RecordSettings{.format = OutputFormat::jsonl}).out);
+    ASSERT_EQ(objects.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(json_object(objects[i])["phase"].toString().toStdString(), phases[i]);
+    EXPECT_FALSE(json_object(objects[2]).contains("phase"));
+    EXPECT_TRUE(json_object(objects[2])["error"].toString().startsWith("The phase value 'before'"));
+
+    const std::vector<std::string> table = lines_of(run_text(csv, RecordSettings{}).out);
+    ASSERT_EQ(table.size(), 5u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(table_cell(table, i + 1, "PHASE"), phases[i]);
+    EXPECT_EQ(table_cell(table, 3, "VERDICT"), "ERROR");
+    // Without the column every row is as found, and the table has no room for it.
+    const std::string without =
+        "instrument,function,range,unit,reference,reading\nKV7140,DC Voltage,4 V,V,1.5,1.5\n";
+    EXPECT_FALSE(contains(run_text(without, RecordSettings{}).out, "PHASE"));
+    EXPECT_EQ(csv_rows(run_text(without, RecordSettings{.format = OutputFormat::csv}).out, ',')[1].back(),
+              "as found");
+
+    // The html record names each point's phase once a point is as left, and only then.
+    const std::string page = run_text(csv, RecordSettings{.format = OutputFormat::html}).out;
+    EXPECT_TRUE(contains(page, "1<br><small class=\"muted\">as found</small></td>")) << page;
+    EXPECT_TRUE(contains(page, "2<br><small class=\"muted\">as left</small></td>"));
+    EXPECT_FALSE(contains(page, "3<br><small"));
+    const std::string found_only = run_text(without, RecordSettings{.format = OutputFormat::html}).out;
+    EXPECT_FALSE(contains(found_only, "as found"));
 }
 
 // The record's result cannot be PASS when less was checked than given: an input that could not be read

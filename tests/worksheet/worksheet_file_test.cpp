@@ -79,23 +79,24 @@ TEST(WorksheetFile, WritesTheHeaderAsCommentsAndRepeatsItsSharedFieldsInEveryRow
     worksheet.rows[0].resolution = "0.00001";
     worksheet.header.standard = "bench-5520.json";
     worksheet.header.coverage_probability = "95";
-    EXPECT_EQ(worksheet_file_text(worksheet),
-              "# dmm-worksheet: 1\n"
-              "# instrument: KV7140\n"
-              "# serial_number: SN 4711\n"
-              "# calibrator:\n"
-              "# standard: bench-5520.json\n"
-              "# uncertainty_source: certificate 2024-117\n"
-              "# technician: A. Müller\n"
-              "# date: 2024-05-02\n"
-              "# ambient_temperature: 23.4\n"
-              "# decision_rule: guard:1.5\n"
-              "# statement: non-binary\n"
-              "# in_tolerance_probability: 0.95\n"
-              "# coverage_probability: 95\n"
-              "instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,resolution,"
-              "frequency,crest_factor,reading,temperature,decision_rule,statement,coverage_probability\n"
-              "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,0.00001,,no,0.39995,23.4,guard:1.5,non-binary,95\n");
+    EXPECT_EQ(
+        worksheet_file_text(worksheet),
+        "# dmm-worksheet: 1\n"
+        "# instrument: KV7140\n"
+        "# serial_number: SN 4711\n"
+        "# calibrator:\n"
+        "# standard: bench-5520.json\n"
+        "# uncertainty_source: certificate 2024-117\n"
+        "# technician: A. Müller\n"
+        "# date: 2024-05-02\n"
+        "# ambient_temperature: 23.4\n"
+        "# decision_rule: guard:1.5\n"
+        "# statement: non-binary\n"
+        "# in_tolerance_probability: 0.95\n"
+        "# coverage_probability: 95\n"
+        "instrument,function,range,unit,reference,reference_uncertainty,coverage_factor,resolution,"
+        "frequency,crest_factor,reading,phase,temperature,decision_rule,statement,coverage_probability\n"
+        "KV7140,DC Voltage,4 V,V,0.4,0.00002,2,0.00001,,no,0.39995,as found,23.4,guard:1.5,non-binary,95\n");
 }
 
 TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
@@ -109,6 +110,8 @@ TEST(WorksheetFile, WhatIsWrittenReadsBackExactly) {
     typical.rows[3].reference_uncertainty = "0.0004";
     typical.rows[3].coverage_factor = "2";
     typical.rows[0].resolution = "0.001";
+    typical.rows[1].phase = Phase::as_left;
+    typical.rows[3].phase = Phase::as_left;
 
     // Every character the CSV format and the comment lines treat specially, at either end too.
     Worksheet awkward{.header = {}, .rows = {}};
@@ -207,7 +210,7 @@ TEST(WorksheetFile, RefusalsNameWhatIsWrong) {
          "line 1: this is not a worksheet: unknown column 'value' in the header row (known columns: "
          "instrument, function, range, unit, reading, reference, temperature, frequency, crest_factor, "
          "accuracy_only, reference_uncertainty, coverage_factor, resolution, coverage_probability, "
-         "decision_rule, statement, reading_minimum, reading_maximum, calibrator_range, "
+         "decision_rule, statement, phase, reading_minimum, reading_maximum, calibrator_range, "
          "calibrator_uncertainty, planned_uncertainty, planned_tur, plan_flag)"},
         {"instrument,function,range\n",
          "line 1: this is not a worksheet: the header row lacks the required column(s) reading"},
@@ -252,6 +255,37 @@ TEST(WorksheetFile, RefusalsNameWhatIsWrong) {
 
 // An instrument is read as dmm-verify resolves it, so that the worksheet names the registry's key; one
 // that names nothing stays as written, for its rows to say so.
+// A file saved before phases were kept has no phase column: every row is as found. A phase is read as
+// dmm-verify reads it, and one that is neither is refused with its line.
+TEST(WorksheetFile, ReadsPhasesAndOldFilesAsFound) {
+    const std::string head =
+        "# dmm-worksheet: 1\n# instrument: KV7140\n"
+        "instrument,function,range,unit,reference,reading";
+    const Worksheet old_file = read_worksheet_file(head +
+                                                   "\nKV7140,DC Voltage,4 V,V,1.5,1.5001\n"
+                                                   "KV7140,DC Voltage,4 V,V,1.5,\n");
+    ASSERT_EQ(old_file.rows.size(), 2U);
+    for (const WorksheetRow& read : old_file.rows) EXPECT_EQ(read.phase, Phase::as_found);
+
+    const Worksheet phases = read_worksheet_file(head +
+                                                 ",phase\nKV7140,DC Voltage,4 V,V,1.5,1.5001,\n"
+                                                 "KV7140,DC Voltage,4 V,V,1.5,1.5, AS LEFT\n"
+                                                 "KV7140,DC Voltage,4 V,V,1.5,1.5,As Found\n");
+    ASSERT_EQ(phases.rows.size(), 3U);
+    EXPECT_EQ(phases.rows[0].phase, Phase::as_found);
+    EXPECT_EQ(phases.rows[1].phase, Phase::as_left);
+    EXPECT_EQ(phases.rows[2].phase, Phase::as_found);
+    // Saved again, each row says its phase in the file's own words.
+    const std::string saved = worksheet_file_text(phases);
+    EXPECT_NE(saved.find(",1.5001,as found,"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(",1.5,as left,"), std::string::npos) << saved;
+    EXPECT_EQ(read_worksheet_file(saved), phases);
+
+    EXPECT_EQ(refusal_of(head + ",phase\nKV7140,DC Voltage,4 V,V,1.5,1.5,as left\n"
+                                "KV7140,DC Voltage,4 V,V,1.5,1.5,adjusted\n"),
+              "line 5: The phase value 'adjusted' is not one of as found, as left or blank (as found).");
+}
+
 TEST(WorksheetFile, ReadsTheInstrumentAsTheRegistrysKey) {
     const std::string columns = "instrument,function,range,reading\n";
     const std::pair<std::string, std::string> cases[] = {
@@ -370,6 +404,8 @@ TEST(WorksheetFile, DmmVerifyGivesTheWorksheetsVerdicts) {
     worksheet.rows[2].reading = "359.93 | 359.95|359.94";
     worksheet.rows[5].frequency = "1000";
     worksheet.rows[5].crest_factor = true;
+    worksheet.rows[1].phase = Phase::as_left;
+    worksheet.rows[5].phase = Phase::as_left;
     const std::string text = worksheet_file_text(worksheet);
 
     // dmm-verify's reading of one input, as cli/batch_run.cpp does it.
@@ -389,6 +425,7 @@ TEST(WorksheetFile, DmmVerifyGivesTheWorksheetsVerdicts) {
         try {
             read_row(layout, record.fields, default_units, point);
             const TestPointEvaluation theirs = evaluate_test_point(point, DecisionDefaults{});
+            EXPECT_EQ(point.phase, worksheet.rows[index - 1].phase);
             ASSERT_TRUE(ours.measured) << ours.error;
             EXPECT_EQ(ours.evaluation->verdict(), theirs.verdict());
             EXPECT_EQ(ours.evaluation->decision(), theirs.decision());
