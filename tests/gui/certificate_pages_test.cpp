@@ -76,7 +76,10 @@ QStringList pdf_pages(const QString& path) {
     QProcess process;
     process.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
     process.waitForFinished(60'000);
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    // NFKC: the PDF's ligatures ("ﬁ") read back as their letters.
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
+                            .split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }

@@ -129,9 +129,9 @@ class CsvRecordExportTest : public QObject {
                                             .byte_order_mark = true},
                              "run.csv");
         QCOMPARE(csv, QByteArray::fromStdString(expected));
-        QVERIFY(
-            csv.startsWith("\xEF\xBB\xBF"
-                           "file;line;instrument;"));
+        // The byte-order mark, the run's fields as "#" lines, then the header row.
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF#;"));
+        QVERIFY(csv.contains("\nfile;line;instrument;"));
         // The typed readings and the results with a decimal comma; ± as UTF-8.
         QVERIFY2(csv.contains(";1,5;1,5001;23;"), csv.constData());
         QVERIFY2(csv.contains(";\xC2\xB1 305.0") && csv.contains(" \xC2\xB5V;"), csv.constData());
