@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/shell/qt_text.h"
+#include "evaluation/phase.h"
 #include "specifications/registry.h"
 
 namespace dmm {
@@ -144,6 +145,10 @@ SelectionDelegate::SelectionDelegate(const WorksheetModel* model, QObject* paren
 
 QStringList SelectionDelegate::choices(const QModelIndex& index) const {
     QStringList result;
+    if (index.column() == WorksheetModel::phase_column) {
+        for (const Phase phase : {Phase::as_found, Phase::as_left}) result << text_of(phase_text(phase));
+        return result;
+    }
     const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(model_->header().instrument);
     if (profile == nullptr) return result;
     const WorksheetRow& row = model_->row(index.row());

@@ -78,7 +78,8 @@ class TypedCellDelegate : public QStyledItemDelegate {
 };
 
 // Function, range and unit chosen from the instrument's lists; a text the lists do not hold can still
-// be typed, and the row then says what is wrong with it.
+// be typed, and the row then says what is wrong with it. The phase is chosen the same way from its two
+// texts; another is not taken.
 class SelectionDelegate : public TypedCellDelegate {
     Q_OBJECT
 
@@ -89,7 +90,7 @@ class SelectionDelegate : public TypedCellDelegate {
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
     // The choices of the cell: the functions of the instrument, the ranges of the row's function, the
-    // units of the row's function.
+    // units of the row's function, the phases.
     QStringList choices(const QModelIndex& index) const;
 
   private:

@@ -2,34 +2,25 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
+#include <algorithm>
 
 #include "app/shell/qt_text.h"
 #include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_texts.h"
 #include "document/lab_standards.h"
+#include "evaluation/adjustment.h"
 #include "evaluation/outcome.h"
+#include "worksheet/phases.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
 namespace {
 
 const char* const kColumnTitles[] = {
-    "Function",
-    "Range",
-    "Unit",
-    "Reference",
-    "U ref",
-    "k",
-    "Digit",
-    "Freq. (Hz)",
-    "Crest",
-    "Reading",
-    "Acceptable reading",
-    "Decision",
-    "% of tolerance",
-    "U (k)",
-    "TUR",
-    "Risk (%)",
+    "Function", "Range",      "Unit",           "Reference", "U ref",   "k",
+    "Digit",    "Freq. (Hz)", "Crest",          "Phase",     "Reading", "Acceptable reading",
+    "Decision", "As found",   "% of tolerance", "U (k)",     "TUR",     "Risk (%)",
 };
 static_assert(std::size(kColumnTitles) == WorksheetModel::column_count);
 
@@ -43,9 +34,11 @@ const char* const kColumnTips[] = {
     "One digit of the meter's display on the range, in the row's unit; blank: left out of the budget",
     "Signal frequency of AC points, in hertz",
     "Additional crest-factor uncertainty (AC points)",
+    "As found, as the meter came in, or as left, after it was adjusted",
     "The value the instrument displays; several readings of the point separated by |",
     "The readings that pass, as the display shows them",
     "The decision under the worksheet's rule, or the row's error",
+    "As left: the point's reading and decision as found. As found: adjust, past 70 % of the tolerance",
     "How much of the tolerance the measured error uses",
     "Expanded uncertainty of the measurement, in the row's unit, with its coverage factor",
     "Test uncertainty ratio: tolerance over the expanded uncertainty",
@@ -121,6 +114,7 @@ void WorksheetModel::reset(Worksheet worksheet) {
     worksheet_ = std::move(worksheet);
     standard_ = load_worksheet_standard(worksheet_.header);
     recompute_all();
+    counterparts_.reset();
     endResetModel();
     set_modified(false);
 }
@@ -144,6 +138,7 @@ void WorksheetModel::set_row(int index_, const WorksheetRow& row) {
     stored = row;
     recompute_row(index_);
     emit dataChanged(index(index_, 0), index(index_, column_count - 1));
+    rows_changed();
     note_edit();
     emit row_recomputed(index_, text_of(results_[static_cast<size_t>(index_)]->error));
 }
@@ -165,8 +160,48 @@ bool WorksheetModel::append_rows(const std::vector<WorksheetRow>& rows) {
     worksheet_.rows.insert(worksheet_.rows.end(), rows.begin(), rows.end());
     results_.resize(worksheet_.rows.size());
     endInsertRows();
+    rows_changed();
     note_edit();
     return true;
+}
+
+std::optional<int> WorksheetModel::as_found_row(int index_) const {
+    if (!counterparts_) counterparts_ = as_found_counterparts(worksheet_.rows);
+    const std::optional<std::size_t>& found = counterparts_->at(static_cast<size_t>(index_));
+    if (!found) return std::nullopt;
+    return static_cast<int>(*found);
+}
+
+bool WorksheetModel::needs_adjustment(int index_) const {
+    const WorksheetRowResult& outcome = result(index_);
+    return outcome.measured && outcome.evaluation &&
+           dmm::needs_adjustment(row(index_).phase, *outcome.evaluation);
+}
+
+QString WorksheetModel::as_found_tip(int index_) const {
+    if (needs_adjustment(index_)) {
+        const std::optional<double> percent = result(index_).evaluation->percent_of_tolerance();
+        return QStringLiteral(
+                   "Adjust the meter at this point: its error uses %1 % of the tolerance, more than "
+                   "the %2 % up to which the laboratory leaves it as it is.")
+            .arg(percent ? QString::number(*percent, 'f', 1) : QString(),
+                 QString::number(kDefaultAdjustmentShare * 100));
+    }
+    const std::optional<int> found = as_found_row(index_);
+    if (found) return QStringLiteral("As found: row %1.").arg(*found + 1);
+    if (row(index_).phase == Phase::as_left)
+        return QStringLiteral(
+            "No row measures this point as found: none has the same function, range, unit, "
+            "reference and frequency.");
+    return {};
+}
+
+void WorksheetModel::rows_changed() {
+    counterparts_.reset();
+    // An as-left row shows its as-found row's reading, which may be any row.
+    const bool any_as_left = std::any_of(worksheet_.rows.begin(), worksheet_.rows.end(),
+                                         [](const WorksheetRow& row) { return row.phase == Phase::as_left; });
+    if (any_as_left) emit dataChanged(index(0, as_found_column), index(rowCount() - 1, as_found_column));
 }
 
 void WorksheetModel::set_modified(bool modified) {
@@ -203,6 +238,10 @@ QVariant WorksheetModel::display_text(int row_index, int column) const {
     switch (column) {
         case crest_factor_column:
             return {};
+        case phase_column:
+            return text_of(phase_text(row.phase));
+        case as_found_column:
+            return as_found_text(row_index);
         case limits_column:
             return limits_text(outcome);
         case decision_column:
@@ -220,6 +259,19 @@ QVariant WorksheetModel::display_text(int row_index, int column) const {
     }
 }
 
+QString WorksheetModel::as_found_text(int row_index) const {
+    if (needs_adjustment(row_index)) return QStringLiteral("adjust");
+    const std::optional<int> found = as_found_row(row_index);
+    if (!found) return {};
+    const WorksheetRowResult& outcome = result(*found);
+    if (!outcome.error.empty()) return QStringLiteral("error");
+    if (!outcome.measured) return QStringLiteral("not measured");
+    // A reading that a file gave with line breaks is shown on one line, as its own cell shows it.
+    QString reading = text_of(row(*found).reading);
+    reading.replace(u'\n', u' ').replace(u'\r', u' ');
+    return reading + QStringLiteral("  ") + outcome_text(outcome);
+}
+
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= column_count) return {};
     const int column = index.column();
@@ -233,6 +285,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
             if (column == crest_factor_column) return row.crest_factor ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::ToolTipRole:
+            if (column == as_found_column) return as_found_tip(index.row());
             if (column == decision_column && !outcome.error.empty()) return text_of(outcome.error);
             if (column == decision_column && outcome.measured && outcome.evaluation &&
                 !outcome.evaluation->reference) {
@@ -245,11 +298,23 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ForegroundRole:
             if (column == decision_column) return QBrush(status_text_colour(status_of(outcome)));
+            if (column == as_found_column) {
+                if (needs_adjustment(index.row())) return QBrush(status_text_colour(RowStatus::conditional));
+                if (const std::optional<int> found = as_found_row(index.row()))
+                    return QBrush(status_text_colour(status_of(result(*found))));
+            }
+            return {};
+        case Qt::FontRole:
+            if (column == as_found_column && needs_adjustment(index.row())) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
             return {};
         case Qt::TextAlignmentRole:
             if (column == crest_factor_column) return int(Qt::AlignCenter);
             if (column == function_column || column == range_column || column == unit_column ||
-                column == decision_column) {
+                column == phase_column || column == decision_column || column == as_found_column) {
                 return int(Qt::AlignLeft | Qt::AlignVCenter);
             }
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -276,6 +341,10 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
     WorksheetRow row = worksheet_.rows[static_cast<size_t>(index.row())];
     if (index.column() == crest_factor_column && role == Qt::CheckStateRole) {
         row.crest_factor = value.toInt() == Qt::Checked;
+    } else if (index.column() == phase_column && role == Qt::EditRole) {
+        const std::optional<Phase> phase = phase_named(value.toString().toStdString());
+        if (!phase) return false;
+        row.phase = *phase;
     } else if (std::string* cell = text_cell(row, index.column()); cell != nullptr && role == Qt::EditRole) {
         // The editors refuse such a text with a message; nothing else may bring one in.
         if (typed_text_problem(value.toString())) return false;
@@ -328,6 +397,7 @@ bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
     worksheet_.rows.insert(worksheet_.rows.begin() + at, static_cast<size_t>(count), blank);
     results_.insert(results_.begin() + at, static_cast<size_t>(count), nullptr);
     endInsertRows();
+    rows_changed();
     note_edit();
     return true;
 }
@@ -339,6 +409,7 @@ bool WorksheetModel::removeRows(int row, int count, const QModelIndex& parent) {
     worksheet_.rows.erase(worksheet_.rows.begin() + at, worksheet_.rows.begin() + at + count);
     results_.erase(results_.begin() + at, results_.begin() + at + count);
     endRemoveRows();
+    rows_changed();
     note_edit();
     return true;
 }

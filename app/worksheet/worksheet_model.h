@@ -48,9 +48,13 @@ class WorksheetModel : public QAbstractTableModel {
         resolution_column,
         frequency_column,
         crest_factor_column,
+        phase_column,
         reading_column,
         limits_column,
         decision_column,
+        // An as-left row: its as-found row's reading and decision. An as-found row: whether it needs
+        // adjusting.
+        as_found_column,
         tolerance_column,
         expanded_uncertainty_column,
         tur_column,
@@ -82,6 +86,10 @@ class WorksheetModel : public QAbstractTableModel {
     // Adds the rows at the end; false, adding none, when the worksheet could then not be written
     // (worksheet_rows_problem).
     bool append_rows(const std::vector<WorksheetRow>& rows);
+    // The as-found row an as-left row is measured again from (as_found_counterparts); none for the others.
+    std::optional<int> as_found_row(int index) const;
+    // Whether the row is as found and its error uses more than the laboratory's share of its tolerance.
+    bool needs_adjustment(int index) const;
 
     bool is_modified() const { return modified_; }
     void set_modified(bool modified);
@@ -110,11 +118,20 @@ class WorksheetModel : public QAbstractTableModel {
     void recompute_row(int index);
     void recompute_all();
     QVariant display_text(int row, int column) const;
+    // The as-found cell: "adjust", or the as-found row's reading and decision ("0.40030  FAIL").
+    QString as_found_text(int row_index) const;
+    QString as_found_tip(int index) const;
 
     Worksheet worksheet_;
     WorksheetStandard standard_;
+    // The rows changed: the pairs of as-left and as-found rows are found again when next asked for,
+    // and every row shows its counterpart again.
+    void rows_changed();
+
     // Null for a row not computed yet.
     mutable std::vector<std::shared_ptr<const WorksheetRowResult>> results_;
+    // as_found_counterparts of the rows; none until asked for after a change.
+    mutable std::optional<std::vector<std::optional<std::size_t>>> counterparts_;
     bool modified_ = false;
 };
 

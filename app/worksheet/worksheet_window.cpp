@@ -99,8 +99,8 @@ void WorksheetWindow::create_table() {
     table_->setItemDelegate(typed_delegate);
     table_->setItemDelegateForColumn(WorksheetModel::tolerance_column, new ToleranceBarDelegate(table_));
     auto* selection_delegate = new SelectionDelegate(model_, table_);
-    for (int column :
-         {WorksheetModel::function_column, WorksheetModel::range_column, WorksheetModel::unit_column})
+    for (int column : {WorksheetModel::function_column, WorksheetModel::range_column,
+                       WorksheetModel::unit_column, WorksheetModel::phase_column})
         table_->setItemDelegateForColumn(column, selection_delegate);
     for (const TypedCellDelegate* delegate :
          {typed_delegate, static_cast<TypedCellDelegate*>(selection_delegate)}) {
@@ -112,10 +112,24 @@ void WorksheetWindow::create_table() {
     QFont bold = table_->font();
     bold.setBold(true);
     const QFontMetrics title_metrics(bold);
-    const char* const samples[] = {
-        "AC Current", "400 mV", "mA",       "-0.36000",          "0.000020",         "2", "0.00001",
-        "1000",       "",       "0.399950", "0.39990 … 0.40010", "CONDITIONAL PASS", "",  "0.000043 (3.31)",
-        "10.0:1",     "10.6"};
+    const char* const samples[] = {"AC Current",
+                                   "400 mV",
+                                   "mA",
+                                   "-0.36000",
+                                   "0.000020",
+                                   "2",
+                                   "0.00001",
+                                   "1000",
+                                   "",
+                                   "as found",
+                                   "0.399950",
+                                   "0.39990 … 0.40010",
+                                   "CONDITIONAL PASS",
+                                   "0.399950  CONDITIONAL PASS",
+                                   "",
+                                   "0.000043 (3.31)",
+                                   "10.0:1",
+                                   "10.6"};
     static_assert(std::size(samples) == WorksheetModel::column_count);
     for (int column = 0; column < WorksheetModel::column_count; ++column) {
         const QString title = model_->headerData(column, Qt::Horizontal).toString();

@@ -123,6 +123,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     void add_points();
     void add_row();
     void delete_selected_rows();
+    // After an adjustment: the as-found points copied into the as-left phase, readings blank, each once.
+    void start_as_left();
 
     // The header fields as typed into the model; checks each and marks the refused ones.
     void apply_header_fields();

@@ -16,6 +16,7 @@
 #include "app/worksheet/worksheet_window.h"
 #include "laboratory/lab_profile.h"
 #include "specifications/errors.h"
+#include "worksheet/phases.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
@@ -57,6 +58,13 @@ void WorksheetWindow::create_actions() {
         named(rows_menu->addAction("&Delete rows", this, &WorksheetWindow::delete_selected_rows),
               "DeleteRowsAction");
     delete_rows_action->setShortcut(QKeySequence::Delete);
+    rows_menu->addSeparator();
+    QAction* start_as_left_action = named(
+        rows_menu->addAction("Start as &left", this, &WorksheetWindow::start_as_left), "StartAsLeftAction");
+    start_as_left_action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    start_as_left_action->setToolTip(
+        "After adjusting the meter: add each as-found point again as left, reading blank, to measure it "
+        "again");
     // Insert and Delete belong to the table; in a text field they edit the text.
     for (QAction* action : {add_row_action, delete_rows_action}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -79,6 +87,7 @@ void WorksheetWindow::create_actions() {
     tools->addAction(add_points_action);
     tools->addAction(add_row_action);
     tools->addAction(delete_rows_action);
+    tools->addAction(start_as_left_action);
 }
 
 QString WorksheetWindow::keyboard_shortcuts_text() {
@@ -91,6 +100,8 @@ QString WorksheetWindow::keyboard_shortcuts_text() {
             {"Escape", "Leave the cell unchanged"},
             {native_keys(Qt::Key_Insert), "Add a row below the current one"},
             {native_keys(QKeySequence::Delete), "Delete the selected rows"},
+            {native_keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+             "Start as left: the as-found points again, to measure after adjustment"},
             {native_keys(QKeySequence::New), "New worksheet"},
             {native_keys(QKeySequence::Open), "Open a worksheet"},
             {native_keys(QKeySequence::Save), "Save"},
@@ -155,6 +166,18 @@ void WorksheetWindow::add_row() {
     table_->setCurrentIndex(index);
     table_->scrollTo(index);
     table_->edit(index);
+}
+
+void WorksheetWindow::start_as_left() {
+    const std::vector<WorksheetRow> rows = as_left_rows(worksheet().rows);
+    if (rows.empty()) {
+        statusBar()->showMessage("Every as-found point already has its as-left row; none added.", 10'000);
+        return;
+    }
+    if (!append_rows(rows)) return;
+    statusBar()->showMessage(
+        QStringLiteral("%1 points added as left: type each reading after the adjustment.").arg(rows.size()),
+        10'000);
 }
 
 void WorksheetWindow::delete_selected_rows() {

@@ -1,10 +1,14 @@
 #pragma once
 
 // A filled worksheet for screenshots and timings: a DC and an AC plan of the KV7140 with readings that
-// pass, pass or fail only conditionally under the guard band, and fail; one point read three times.
+// pass, pass or fail only conditionally under the guard band, and fail; one point read three times; the
+// 4 V range measured again as left after adjustment.
+
+#include <algorithm>
 
 #include "app/worksheet/worksheet_model.h"
 #include "planning/plan.h"
+#include "worksheet/phases.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_file.h"
 
@@ -54,6 +58,24 @@ inline Worksheet demo_worksheet() {
     // The point the screenshots select, read three times: its budget has a repeatability line, ν_eff
     // is finite and k is Student's t.
     worksheet.rows[2].reading = "3.60056 | 3.60059 | 3.60058";
+    // The 4 V range adjusted and measured again as left, after its as-found rows: each beside the
+    // reading and decision it was found with.
+    const auto after_4_volts = std::find_if(worksheet.rows.begin(), worksheet.rows.end(),
+                                            [](const WorksheetRow& row) { return row.range != "4 V"; });
+    const std::vector<WorksheetRow> found(worksheet.rows.begin(), after_4_volts);
+    std::vector<WorksheetRow> left = as_left_rows(found);
+    const std::vector<double> left_shares{0.05, -0.12, 0.2, -0.04, 0.1};
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const WorksheetRowResult blank = evaluate_worksheet_row(worksheet.header, left[i]);
+        if (!blank.evaluation || !blank.evaluation->reference) continue;
+        const double factor = blank.evaluation->unit_factor;
+        const double a = blank.evaluation->result.total_error / factor;
+        left[i].reading =
+            QString::number(*blank.evaluation->reference / factor + left_shares[i % left_shares.size()] * a,
+                            'g', 9)
+                .toStdString();
+    }
+    worksheet.rows.insert(after_4_volts, left.begin(), left.end());
     return worksheet;
 }
 
