@@ -75,6 +75,13 @@ std::string row_display_digit(const WorksheetHeader& header, const WorksheetRow&
     }
 }
 
+void follow_display_digit(const WorksheetHeader& header, const WorksheetRow& before, WorksheetRow& after) {
+    if (before.function == after.function && before.range == after.range && before.unit == after.unit) return;
+    if (after.resolution != before.resolution || before.resolution.empty()) return;
+    if (before.resolution == row_display_digit(header, before))
+        after.resolution = row_display_digit(header, after);
+}
+
 std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan) {
     std::vector<WorksheetRow> rows;
     rows.reserve(plan.points.size());

@@ -115,6 +115,11 @@ WorksheetRowResult evaluate_worksheet_row(const WorksheetHeader& header, const W
 // labels name no range with a value.
 std::string row_display_digit(const WorksheetHeader& header, const WorksheetRow& row);
 
+// A digit filled in for a row's range follows the row to another function, range or unit: when before's
+// digit is the display digit of its range and after keeps it, after gets the display digit of its own.
+// A digit typed otherwise, or changed along with the labels, stays.
+void follow_display_digit(const WorksheetHeader& header, const WorksheetRow& before, WorksheetRow& after);
+
 // One row per point of a plan, in the plan's order, readings blank.
 std::vector<WorksheetRow> rows_of_plan(const TestPlan& plan);
 

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "app/shell/qt_text.h"
+#include "app/worksheet/remembered_settings.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "document/worksheet_recovery.h"
@@ -27,9 +28,11 @@ bool WorksheetWindow::save() {
 
 bool WorksheetWindow::save_as() {
     const QString suggested =
-        file_path().isEmpty() ? text_of(instrument_key()) + QStringLiteral("-worksheet.csv") : file_path();
+        file_path().isEmpty() ? in_last_folder(text_of(instrument_key()) + QStringLiteral("-worksheet.csv"))
+                              : file_path();
     const QString path = QFileDialog::getSaveFileName(this, "Save worksheet", suggested, kFileFilter);
     if (path.isEmpty()) return false;
+    remember_folder_of(path);
     return save_to(path);
 }
 
@@ -81,9 +84,12 @@ WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* messag
 }
 
 void WorksheetWindow::open() {
-    const QString path = QFileDialog::getOpenFileName(this, "Open worksheet",
-                                                      QFileInfo(file_path()).absolutePath(), kFileFilter);
+    const QString folder = last_folder().isEmpty() && !file_path().isEmpty()
+                               ? QFileInfo(file_path()).absolutePath()
+                               : last_folder();
+    const QString path = QFileDialog::getOpenFileName(this, "Open worksheet", folder, kFileFilter);
     if (path.isEmpty()) return;
+    remember_folder_of(path);
     open_file(path, this);
 }
 
@@ -113,7 +119,7 @@ std::vector<WorksheetWindow*> WorksheetWindow::offer_recovery(QWidget* message_p
 }
 
 void WorksheetWindow::autosave_now() {
-    apply_header_fields();  // a field still being typed in is kept aside too
+    take_header_fields(true);  // a field still being typed in is kept aside too
     if (const std::optional<StatusNote> note = document_.autosave(model_->worksheet(), model_->is_modified()))
         statusBar()->showMessage(note->text, note->timeout_ms);
 }

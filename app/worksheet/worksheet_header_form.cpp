@@ -243,7 +243,9 @@ void WorksheetWindow::mark_field(QWidget* field, bool invalid) {
     field->style()->polish(field);
 }
 
-void WorksheetWindow::apply_header_fields() {
+void WorksheetWindow::apply_header_fields() { take_header_fields(false); }
+
+void WorksheetWindow::take_header_fields(bool still_typing) {
     WorksheetHeader header = model_->header();
     for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
         const HeaderField& field = kWorksheetHeaderFields[index];
@@ -272,9 +274,16 @@ void WorksheetWindow::apply_header_fields() {
         if (typed != shown_text(value)) value = (field.trimmed ? typed.trimmed() : typed).toStdString();
     }
 
-    // The standard is checked by loading it, which the model does once for all rows.
-    model_->set_header(header);
+    // The standard is checked by loading it, which the model does once for all rows. The form shows
+    // what it holds already: it is shown again only for a header that comes from elsewhere (an undo).
+    applying_header_ = true;
+    model_->set_header(header, still_typing);
+    applying_header_ = false;
+    check_header_fields();
+}
 
+void WorksheetWindow::check_header_fields() {
+    const WorksheetHeader& header = model_->header();
     const std::optional<QString> previous_problem = std::move(header_problem_);
     header_problem_.reset();
     for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {

@@ -4,14 +4,19 @@
 #include <QColor>
 #include <QFont>
 #include <algorithm>
+#include <QElapsedTimer>
+#include <numeric>
 
 #include "app/shell/qt_text.h"
 #include "app/worksheet/status_colours.h"
+#include "app/worksheet/worksheet_edits.h"
 #include "app/worksheet/worksheet_texts.h"
+#include "calculator/number_text.h"
 #include "document/lab_standards.h"
 #include "evaluation/adjustment.h"
 #include "evaluation/outcome.h"
 #include "worksheet/phases.h"
+#include "worksheet/pasted_cells.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
@@ -71,6 +76,53 @@ std::string* text_cell(WorksheetRow& row, int column) {
     }
 }
 
+// How a paste fills the column: its cell, whether it holds a number, its title.
+PasteColumn paste_column(int column) {
+    PasteColumn paste;
+    paste.name = kColumnTitles[column];
+    switch (column) {
+        case WorksheetModel::function_column:
+            paste.text = &WorksheetRow::function;
+            break;
+        case WorksheetModel::range_column:
+            paste.text = &WorksheetRow::range;
+            break;
+        case WorksheetModel::unit_column:
+            paste.text = &WorksheetRow::unit;
+            break;
+        case WorksheetModel::reference_column:
+            paste.text = &WorksheetRow::reference;
+            break;
+        case WorksheetModel::uncertainty_column:
+            paste.text = &WorksheetRow::reference_uncertainty;
+            break;
+        case WorksheetModel::coverage_factor_column:
+            paste.text = &WorksheetRow::coverage_factor;
+            break;
+        case WorksheetModel::resolution_column:
+            paste.text = &WorksheetRow::resolution;
+            break;
+        case WorksheetModel::frequency_column:
+            paste.text = &WorksheetRow::frequency;
+            break;
+        case WorksheetModel::crest_factor_column:
+            paste.flag = &WorksheetRow::crest_factor;
+            break;
+        case WorksheetModel::reading_column:
+            paste.text = &WorksheetRow::reading;
+            break;
+        case WorksheetModel::phase_column:
+            paste.phase = true;
+            break;
+        default:
+            break;
+    }
+    // Labels are texts; every other typed column holds a number (a reading pasted is one reading).
+    paste.number = paste.text && column != WorksheetModel::function_column &&
+                   column != WorksheetModel::range_column && column != WorksheetModel::unit_column;
+    return paste;
+}
+
 // The header fields the standard is loaded from: its record's name and the run's date, which chooses
 // its period.
 bool same_standard_fields(const WorksheetHeader& a, const WorksheetHeader& b) {
@@ -107,7 +159,15 @@ WorksheetModel::WorksheetModel(Worksheet worksheet, QObject* parent)
     : QAbstractTableModel(parent), worksheet_(std::move(worksheet)) {
     standard_ = load_worksheet_standard(worksheet_.header);
     recompute_all();
+    connect(&undo_stack_, &QUndoStack::cleanChanged, this, &WorksheetModel::update_modified);
+    count_timer_.setSingleShot(true);
+    count_timer_.setInterval(0);
+    connect(&count_timer_, &QTimer::timeout, this, &WorksheetModel::count_slice);
+    schedule_counting();
 }
+
+// The stack says it is clean as it goes; by then the window listening is going too.
+WorksheetModel::~WorksheetModel() { disconnect(&undo_stack_, nullptr, this, nullptr); }
 
 void WorksheetModel::reset(Worksheet worksheet) {
     beginResetModel();
@@ -116,11 +176,21 @@ void WorksheetModel::reset(Worksheet worksheet) {
     recompute_all();
     counterparts_.reset();
     endResetModel();
+    // Another worksheet: the steps of this one would undo into it.
+    undo_stack_.clear();
     set_modified(false);
+    emit header_changed();
+    emit status_changed();
+    schedule_counting();
 }
 
-void WorksheetModel::set_header(const WorksheetHeader& header) {
+void WorksheetModel::set_header(const WorksheetHeader& header, bool still_typing) {
     if (header == worksheet_.header) return;
+    undo_stack_.push(new WorksheetEditCommand(*this, HeaderReplaced{worksheet_.header, header, still_typing},
+                                              header_step_text(worksheet_.header, header)));
+}
+
+void WorksheetModel::replace_header(const WorksheetHeader& header) {
     const bool recompute = !same_evaluation_fields(header, worksheet_.header);
     if (!same_standard_fields(header, worksheet_.header)) standard_ = load_worksheet_standard(header);
     worksheet_.header = header;
@@ -130,17 +200,38 @@ void WorksheetModel::set_header(const WorksheetHeader& header) {
     }
     // A field no row depends on is a change all the same: the autosave must see it.
     note_edit();
+    emit header_changed();
 }
 
-void WorksheetModel::set_row(int index_, const WorksheetRow& row) {
-    WorksheetRow& stored = worksheet_.rows.at(static_cast<size_t>(index_));
+void WorksheetModel::set_row(int index_, const WorksheetRow& row, const QString& step) {
+    const WorksheetRow& stored = worksheet_.rows.at(static_cast<size_t>(index_));
     if (stored == row) return;
-    stored = row;
-    recompute_row(index_);
-    emit dataChanged(index(index_, 0), index(index_, column_count - 1));
+    undo_stack_.push(
+        new WorksheetEditCommand(*this, RowsReplaced{{index_}, {stored}, {row}},
+                                 step.isEmpty() ? QStringLiteral("Row %1").arg(index_ + 1) : step));
+}
+
+void WorksheetModel::replace_rows(const std::vector<int>& indices, const std::vector<WorksheetRow>& rows) {
+    if (indices.empty()) return;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        WorksheetRow& stored = worksheet_.rows.at(static_cast<size_t>(indices[i]));
+        status_.measured -= is_blank(stored.reading) ? 0 : 1;
+        stored = rows.at(i);
+        status_.measured += is_blank(stored.reading) ? 0 : 1;
+        // A block of rows (a long paste) is computed as it comes into view or while idle, as a plan is.
+        if (indices.size() == 1) {
+            recompute_row(indices[i]);
+        } else {
+            forget_result(indices[i]);
+        }
+    }
+    const auto [first, last] = std::minmax_element(indices.begin(), indices.end());
+    emit dataChanged(index(*first, 0), index(*last, column_count - 1));
     rows_changed();
     note_edit();
-    emit row_recomputed(index_, text_of(results_[static_cast<size_t>(index_)]->error));
+    // One row's outcome is said; a block's is seen in the table.
+    if (indices.size() == 1)
+        emit row_recomputed(indices[0], text_of(results_[static_cast<size_t>(indices[0])]->error));
 }
 
 const std::shared_ptr<const WorksheetRowResult>& WorksheetModel::shared_result(int index_) const {
@@ -148,6 +239,8 @@ const std::shared_ptr<const WorksheetRowResult>& WorksheetModel::shared_result(i
     if (!result) {
         result = std::make_shared<const WorksheetRowResult>(evaluate_worksheet_row(
             worksheet_.header, worksheet_.rows[static_cast<size_t>(index_)], standard_));
+        --status_.pending;
+        status_.add(standing_of(*result));
     }
     return result;
 }
@@ -156,12 +249,89 @@ bool WorksheetModel::append_rows(const std::vector<WorksheetRow>& rows) {
     if (worksheet_rows_problem(rows, worksheet_.rows.size())) return false;
     if (rows.empty()) return true;
     const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    worksheet_.rows.insert(worksheet_.rows.end(), rows.begin(), rows.end());
-    results_.resize(worksheet_.rows.size());
+    undo_stack_.push(new WorksheetEditCommand(*this, RowsInserted{first, rows},
+                                              rows_step_text("Add", first, static_cast<int>(rows.size()))));
+    return true;
+}
+
+void WorksheetModel::insert_rows_at(int at, const std::vector<WorksheetRow>& rows) {
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    worksheet_.rows.insert(worksheet_.rows.begin() + at, rows.begin(), rows.end());
+    results_.insert(results_.begin() + at, rows.size(), nullptr);
     endInsertRows();
+    status_.rows += rows.size();
+    status_.pending += rows.size();
+    for (const WorksheetRow& row : rows) status_.measured += is_blank(row.reading) ? 0 : 1;
+    count_from_ = std::min(count_from_, static_cast<std::size_t>(at));
     rows_changed();
     note_edit();
+}
+
+void WorksheetModel::remove_rows_at(int at, int count) {
+    for (int i = at; i < at + count; ++i) {
+        status_.measured -= is_blank(worksheet_.rows[static_cast<size_t>(i)].reading) ? 0 : 1;
+        if (const auto& result = results_[static_cast<size_t>(i)]) {
+            status_.remove(standing_of(*result));
+        } else {
+            --status_.pending;
+        }
+    }
+    status_.rows -= static_cast<std::size_t>(count);
+    count_from_ = std::min(count_from_, static_cast<std::size_t>(at));
+    beginRemoveRows({}, at, at + count - 1);
+    worksheet_.rows.erase(worksheet_.rows.begin() + at, worksheet_.rows.begin() + at + count);
+    results_.erase(results_.begin() + at, results_.begin() + at + count);
+    endRemoveRows();
+    rows_changed();
+    note_edit();
+}
+
+std::optional<QString> WorksheetModel::paste(int row, int column, const QString& text) {
+    if (column < 0 || !is_input_column(column))
+        return QStringLiteral("select a cell of a typed column to paste into");
+    std::vector<PasteColumn> columns;
+    for (int to = column; is_input_column(to); ++to) columns.push_back(paste_column(to));
+    PastedRows pasted = paste_cells(worksheet_, row, columns, text.toStdString());
+    if (!pasted.problem.empty()) return text_of(pasted.problem);
+    // Rows the paste leaves as they were are no part of the step.
+    std::vector<int> indices;
+    std::vector<WorksheetRow> before;
+    std::vector<WorksheetRow> after;
+    for (std::size_t i = 0; i < pasted.indices.size(); ++i) {
+        const WorksheetRow& stored = worksheet_.rows[static_cast<size_t>(pasted.indices[i])];
+        if (stored == pasted.rows[i]) continue;
+        indices.push_back(pasted.indices[i]);
+        before.push_back(stored);
+        after.push_back(std::move(pasted.rows[i]));
+    }
+    if (indices.empty()) return std::nullopt;
+    const auto lines = static_cast<int>(pasted.indices.size());
+    const QString step = lines == 1 ? QStringLiteral("Paste into row %1").arg(row + 1)
+                                    : QStringLiteral("Paste into rows %1–%2").arg(row + 1).arg(row + lines);
+    undo_stack_.push(new WorksheetEditCommand(
+        *this, RowsReplaced{std::move(indices), std::move(before), std::move(after)}, step));
+    return std::nullopt;
+}
+
+bool WorksheetModel::remove_row_set(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() || rows.back() < 0 || rows.front() >= rowCount()) return false;
+    // One step of one removal per run of adjacent rows, from the bottom up, so that each index still
+    // names its row when it is removed and when it is put back.
+    auto* step = new QUndoCommand(rows.size() == 1 ? QStringLiteral("Delete row %1").arg(rows[0] + 1)
+                                                   : QStringLiteral("Delete %1 rows").arg(rows.size()));
+    for (std::size_t run_end = 0; run_end < rows.size();) {
+        std::size_t run_start = run_end;
+        while (run_start + 1 < rows.size() && rows[run_start + 1] == rows[run_start] - 1) ++run_start;
+        const int at = rows[run_start];
+        const auto first = worksheet_.rows.begin() + at;
+        const auto count = static_cast<std::ptrdiff_t>(run_start - run_end + 1);
+        new WorksheetEditCommand(*this, RowsRemoved{at, std::vector<WorksheetRow>(first, first + count)}, {},
+                                 step);
+        run_end = run_start + 1;
+    }
+    undo_stack_.push(step);
     return true;
 }
 
@@ -205,23 +375,68 @@ void WorksheetModel::rows_changed() {
 }
 
 void WorksheetModel::set_modified(bool modified) {
+    if (!modified) {
+        undo_stack_.setClean();
+    } else if (undo_stack_.isClean()) {
+        // No step leads back to a saved state.
+        undo_stack_.resetClean();
+    }
+    update_modified();
+}
+
+void WorksheetModel::update_modified() {
+    const bool modified = !undo_stack_.isClean();
     if (modified_ == modified) return;
     modified_ = modified;
     emit modified_changed(modified);
 }
 
 void WorksheetModel::note_edit() {
-    set_modified(true);
     emit edited();
+    emit status_changed();
+    schedule_counting();
+}
+
+void WorksheetModel::schedule_counting() {
+    if (status_.pending > 0 && !count_timer_.isActive()) count_timer_.start();
+}
+
+void WorksheetModel::count_slice() {
+    // A slice short enough that typing and scrolling never wait for it.
+    constexpr qint64 kSliceMs = 8;
+    QElapsedTimer clock;
+    clock.start();
+    if (count_from_ >= results_.size()) count_from_ = 0;
+    while (status_.pending > 0 && count_from_ < results_.size() && !clock.hasExpired(kSliceMs)) {
+        if (!results_[count_from_]) shared_result(static_cast<int>(count_from_));
+        ++count_from_;
+    }
+    emit status_changed();
+    schedule_counting();
 }
 
 void WorksheetModel::recompute_row(int index_) {
-    const auto i = static_cast<size_t>(index_);
-    results_[i] = std::make_shared<const WorksheetRowResult>(
-        evaluate_worksheet_row(worksheet_.header, worksheet_.rows[i], standard_));
+    forget_result(index_);
+    shared_result(index_);
 }
 
-void WorksheetModel::recompute_all() { results_.assign(worksheet_.rows.size(), nullptr); }
+void WorksheetModel::forget_result(int index_) {
+    const auto i = static_cast<size_t>(index_);
+    if (!results_[i]) return;
+    status_.remove(standing_of(*results_[i]));
+    ++status_.pending;
+    results_[i] = nullptr;
+    count_from_ = std::min(count_from_, i);
+}
+
+void WorksheetModel::recompute_all() {
+    results_.assign(worksheet_.rows.size(), nullptr);
+    status_ = RunStatus{};
+    status_.rows = worksheet_.rows.size();
+    status_.pending = status_.rows;
+    for (const WorksheetRow& row : worksheet_.rows) status_.measured += is_blank(row.reading) ? 0 : 1;
+    count_from_ = 0;
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(worksheet_.rows.size());
@@ -348,18 +563,15 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
     } else if (std::string* cell = text_cell(row, index.column()); cell != nullptr && role == Qt::EditRole) {
         // The editors refuse such a text with a message; nothing else may bring one in.
         if (typed_text_problem(value.toString())) return false;
-        const std::string digit_before = row_display_digit(worksheet_.header, row);
         *cell = value.toString().toStdString();
-        // A digit filled in for the row's range follows it to another range or unit; one typed
-        // otherwise stays.
-        const bool selection_column = index.column() == function_column || index.column() == range_column ||
-                                      index.column() == unit_column;
-        if (selection_column && !digit_before.empty() && row.resolution == digit_before)
-            row.resolution = row_display_digit(worksheet_.header, row);
+        follow_display_digit(worksheet_.header, worksheet_.rows[static_cast<size_t>(index.row())], row);
     } else {
         return false;
     }
-    set_row(index.row(), row);
+    set_row(index.row(), row,
+            QStringLiteral("%1 of row %2")
+                .arg(QString::fromUtf8(kColumnTitles[index.column()]))
+                .arg(index.row() + 1));
     return true;
 }
 
@@ -385,7 +597,6 @@ QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, in
 bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || row > rowCount() || count <= 0) return false;
     if (static_cast<std::size_t>(count) > kMaxWorksheetRows - worksheet_.rows.size()) return false;
-    beginInsertRows({}, row, row + count - 1);
     // A new row starts as the one above it, reading blank, so a plan is extended by typing a reference.
     WorksheetRow blank;
     if (row > 0) {
@@ -393,25 +604,17 @@ bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
         blank.reference.clear();
         blank.reading.clear();
     }
-    const auto at = static_cast<std::ptrdiff_t>(row);
-    worksheet_.rows.insert(worksheet_.rows.begin() + at, static_cast<size_t>(count), blank);
-    results_.insert(results_.begin() + at, static_cast<size_t>(count), nullptr);
-    endInsertRows();
-    rows_changed();
-    note_edit();
+    undo_stack_.push(
+        new WorksheetEditCommand(*this, RowsInserted{row, std::vector(static_cast<size_t>(count), blank)},
+                                 rows_step_text("Add", row, count)));
     return true;
 }
 
 bool WorksheetModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) return false;
-    beginRemoveRows({}, row, row + count - 1);
-    const auto at = static_cast<std::ptrdiff_t>(row);
-    worksheet_.rows.erase(worksheet_.rows.begin() + at, worksheet_.rows.begin() + at + count);
-    results_.erase(results_.begin() + at, results_.begin() + at + count);
-    endRemoveRows();
-    rows_changed();
-    note_edit();
-    return true;
+    std::vector<int> rows(static_cast<size_t>(count));
+    std::iota(rows.begin(), rows.end(), row);
+    return remove_row_set(std::move(rows));
 }
 
 }  // namespace dmm

@@ -20,6 +20,7 @@
 #include "app/worksheet/csv_record_dialog.h"
 #include "app/worksheet/record_pages.h"
 #include "app/worksheet/worksheet_delegates.h"
+#include "app/worksheet/remembered_settings.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "document/whole_file.h"
@@ -32,11 +33,12 @@ namespace {
 // The record's pages, printed or written as PDF: A4 landscape (its tables have up to ten columns).
 const QMarginsF kRecordMarginsMillimetres(14, 14, 14, 14);
 
-// "<dir>/<base>-record.<extension>" beside the saved worksheet, or in the working directory for one
-// that has not been saved.
+// "<dir>/<base>-record.<extension>" beside the saved worksheet, or in the folder last used for one that
+// has not been saved.
 QString suggested_record_path(const QString& worksheet_path, const std::string& instrument_key,
                               const QString& extension) {
-    if (worksheet_path.isEmpty()) return text_of(instrument_key) + QStringLiteral("-record.") + extension;
+    if (worksheet_path.isEmpty())
+        return in_last_folder(text_of(instrument_key) + QStringLiteral("-record.") + extension);
     const QFileInfo file(worksheet_path);
     return file.dir().filePath(file.completeBaseName() + QStringLiteral("-record.") + extension);
 }
@@ -85,6 +87,7 @@ bool WorksheetWindow::export_csv_record() {
         suggested_record_path(file_path(), instrument_key(), QStringLiteral("csv")),
         QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return false;
+    remember_folder_of(path);
     return export_csv_record_to(path);
 }
 
@@ -124,6 +127,7 @@ bool WorksheetWindow::export_pdf() {
         this, "Export PDF", suggested_record_path(file_path(), instrument_key(), QStringLiteral("pdf")),
         QStringLiteral("PDF files (*.pdf);;All files (*)"));
     if (path.isEmpty()) return false;
+    remember_folder_of(path);
     return export_pdf_to(path);
 }
 
@@ -148,9 +152,15 @@ void WorksheetWindow::print_record() {
     printer.setDocName(QStringLiteral("Calibration record — %1").arg(record_file_name()));
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(kRecordMarginsMillimetres, QPageLayout::Millimeter);
+    // Printed to a file, the record is proposed where Export PDF proposes it. The file name alone makes
+    // the printer write PDF; the platform's printer, where there is one, stays the one chosen at first,
+    // and the dialog keeps the name for when a file is chosen instead.
+    printer.setOutputFileName(suggested_record_path(file_path(), instrument_key(), QStringLiteral("pdf")));
+    printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle("Print record");
     if (dialog.exec() != QDialog::Accepted) return;
+    if (!printer.outputFileName().isEmpty()) remember_folder_of(printer.outputFileName());
     print_record_on(printer);
 }
 

@@ -14,11 +14,13 @@
 #include "app/shell/resources.h"
 #include "app/worksheet/budget_view.h"
 #include "app/worksheet/point_picture.h"
+#include "app/worksheet/remembered_settings.h"
 #include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_table_view.h"
 #include "app/worksheet/worksheet_texts.h"
 #include "specifications/registry.h"
+#include "worksheet/run_status.h"
 
 namespace dmm {
 
@@ -46,6 +48,7 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     if (const std::optional<QString> style_sheet = read_worksheet_style_sheet()) setStyleSheet(*style_sheet);
     resize(1180, 780);
     setMinimumSize(640, 480);
+    restore_window_geometry(*this);
 
     model_ = new WorksheetModel(std::move(worksheet), this);
     auto* central = new QWidget(this);
@@ -77,7 +80,12 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
 
     create_actions();
     statusBar()->setObjectName("WorksheetStatus");
+    run_status_label_ = new QLabel;
+    run_status_label_->setObjectName("RunStatus");
+    run_status_label_->setAccessibleName("Run status");
+    statusBar()->addPermanentWidget(run_status_label_);
     connect_model();
+    show_run_status();
 
     show_header(model_->header());
     apply_header_fields();
@@ -146,6 +154,13 @@ void WorksheetWindow::create_table() {
 void WorksheetWindow::connect_model() {
     connect(model_, &WorksheetModel::modified_changed, this, [this](bool) { update_title(); });
     connect(model_, &WorksheetModel::edited, this, [this] { document_.note_change(); });
+    connect(model_, &WorksheetModel::status_changed, this, &WorksheetWindow::show_run_status);
+    // A header from an undo step is shown in the form; one the form gave it is there already.
+    connect(model_, &WorksheetModel::header_changed, this, [this] {
+        if (applying_header_) return;
+        show_header(model_->header());
+        check_header_fields();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
                 const int current = table_->currentIndex().row();
@@ -203,6 +218,10 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
 void WorksheetWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     update_layout();
+}
+
+void WorksheetWindow::show_run_status() {
+    run_status_label_->setText(text_of(run_status_text(model_->status())));
 }
 
 void WorksheetWindow::show_current_point() {

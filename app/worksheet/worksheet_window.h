@@ -118,6 +118,9 @@ class WorksheetWindow : public WorksheetWindowBase {
 
     // Opens the laboratory profile's dialog, which saves the user's own profile.
     void edit_lab_profile();
+    // Pastes the clipboard's text down the current column from the current row, as one undo step
+    // (WorksheetModel::paste); false, after a message naming the refused row, when nothing was pasted.
+    bool paste_from_clipboard();
 
     // Row actions.
     void add_points();
@@ -126,7 +129,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     // After an adjustment: the as-found points copied into the as-left phase, readings blank, each once.
     void start_as_left();
 
-    // The header fields as typed into the model; checks each and marks the refused ones.
+    // The header fields as typed into the model, one undo step for what changed; checks each and
+    // marks the refused ones.
     void apply_header_fields();
     // The first refused header field's sentence, none when all are accepted.
     std::optional<QString> header_problem() const { return header_problem_; }
@@ -147,6 +151,11 @@ class WorksheetWindow : public WorksheetWindowBase {
 
     // The header form (worksheet_header_form.cpp).
     void show_header(const WorksheetHeader& header);
+    // still_typing: the fields are taken while one may still be typed in (an autosave), so that the
+    // step of a field's edit goes on until the field is left.
+    void take_header_fields(bool still_typing);
+    // Checks the model's header fields and marks the refused ones.
+    void check_header_fields();
     void mark_field(QWidget* field, bool invalid);
     void show_rule_explanation(const WorksheetHeader& header);
     // The form's input for the header field at index in kWorksheetHeaderFields.
@@ -164,6 +173,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     void update_title();
     void update_layout();
     void show_current_point();
+    // Points measured of planned and the counts by decision, in the status bar.
+    void show_run_status();
 
     WorksheetDocument document_;
     WorksheetModel* model_ = nullptr;
@@ -176,11 +187,13 @@ class WorksheetWindow : public WorksheetWindowBase {
     QComboBox* statement_combo_ = nullptr;
     QComboBox* standard_combo_ = nullptr;
     QLabel* rule_explanation_label_ = nullptr;
+    QLabel* run_status_label_ = nullptr;
 
     QTimer autosave_timer_;
     RecordSettings csv_record_choices_ = csv_record_defaults();
     std::optional<QString> header_problem_;
     std::shared_ptr<const LabProfile> lab_profile_;
+    bool applying_header_ = false;
     std::optional<Qt::Orientation> splitter_sized_for_;  // the sizes are set once per orientation
 };
 

@@ -1,6 +1,8 @@
 // The worksheet window's menus and tool bar, and the row actions they trigger.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -20,6 +22,24 @@
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {
+namespace {
+
+// Redo by the platform's key and by both keys other platforms use, so that either habit works.
+QList<QKeySequence> redo_keys() {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!keys.contains(key)) keys << key;
+    return keys;
+}
+
+QString redo_keys_text() {
+    QStringList texts;
+    for (const QKeySequence& key : redo_keys()) texts << native_keys(key);
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 void WorksheetWindow::create_actions() {
     // Each action has an object name, by which tests and tools find it.
@@ -48,6 +68,20 @@ void WorksheetWindow::create_actions() {
     file_menu->addSeparator();
     named(file_menu->addAction("&Close", QKeySequence::Close, this, &QWidget::close), "CloseAction");
 
+    // Undo and Redo name the step they take back or make again ("Undo Reading of row 3").
+    QMenu* edit_menu = menuBar()->addMenu("&Edit");
+    QAction* undo_action = named(model_->undo_stack()->createUndoAction(this, "&Undo"), "UndoAction");
+    undo_action->setShortcuts(QKeySequence::Undo);
+    QAction* redo_action = named(model_->undo_stack()->createRedoAction(this, "&Redo"), "RedoAction");
+    redo_action->setShortcuts(redo_keys());
+    edit_menu->addAction(undo_action);
+    edit_menu->addAction(redo_action);
+    edit_menu->addSeparator();
+    QAction* paste_action =
+        named(edit_menu->addAction("&Paste into the column", this, &WorksheetWindow::paste_from_clipboard),
+              "PasteAction");
+    paste_action->setShortcuts(QKeySequence::Paste);
+
     QMenu* rows_menu = menuBar()->addMenu("&Rows");
     QAction* add_points_action =
         named(rows_menu->addAction("Add &points…", this, &WorksheetWindow::add_points), "AddPointsAction");
@@ -65,8 +99,9 @@ void WorksheetWindow::create_actions() {
     start_as_left_action->setToolTip(
         "After adjusting the meter: add each as-found point again as left, reading blank, to measure it "
         "again");
-    // Insert and Delete belong to the table; in a text field they edit the text.
-    for (QAction* action : {add_row_action, delete_rows_action}) {
+    // Insert, Delete and Paste belong to the table; in a text field they edit the text. (A text field
+    // takes the keys of Undo and Redo for its own text too, before the window sees them.)
+    for (QAction* action : {add_row_action, delete_rows_action, paste_action}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         table_->addAction(action);
     }
@@ -98,6 +133,11 @@ QString WorksheetWindow::keyboard_shortcuts_text() {
             {"Return, Enter", "Commit the cell; in a reading, go on to the next row's reading"},
             {"Tab, Shift+Tab", "Commit and move to the next or previous cell"},
             {"Escape", "Leave the cell unchanged"},
+            {native_keys(QKeySequence::Undo), "Undo the last change of the worksheet"},
+            {redo_keys_text(), "Redo what was undone"},
+            {native_keys(QKeySequence::Paste),
+             "Paste copied values down the current column from the current row (tab-separated columns "
+             "fill the columns to its right)"},
             {native_keys(Qt::Key_Insert), "Add a row below the current one"},
             {native_keys(QKeySequence::Delete), "Delete the selected rows"},
             {native_keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
@@ -145,6 +185,24 @@ void WorksheetWindow::edit_lab_profile() {
     if (dialog.exec() == QDialog::Accepted) statusBar()->showMessage("Laboratory profile saved.", 5000);
 }
 
+bool WorksheetWindow::paste_from_clipboard() {
+    const QModelIndex current = table_->currentIndex();
+    const std::optional<QString> problem =
+        current.isValid()
+            ? model_->paste(current.row(), current.column(), QGuiApplication::clipboard()->text())
+            : QStringLiteral("select the cell to paste into first");
+    if (problem) {
+        // Plain text: the sentence quotes what was copied, which must not read as markup.
+        QMessageBox box(QMessageBox::Warning, "Nothing pasted",
+                        QStringLiteral("Nothing was pasted: %1. The worksheet is unchanged.").arg(*problem),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
+    return true;
+}
+
 void WorksheetWindow::add_points() {
     AddPointsDialog dialog(instrument_key(), static_cast<std::size_t>(model_->rowCount()), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.plan()) return;
@@ -184,8 +242,7 @@ void WorksheetWindow::delete_selected_rows() {
     QList<int> rows;
     for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
     if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (int row : rows) model_->removeRows(row, 1);
+    model_->remove_row_set(std::vector<int>(rows.begin(), rows.end()));
 }
 
 }  // namespace dmm

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "app/worksheet/remembered_settings.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 
@@ -23,6 +24,7 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
         }
     }
     autosave_timer_.stop();
+    remember_window_geometry(*this);
     document_.close();
     event->accept();
 }

@@ -1,0 +1,47 @@
+#include "app/worksheet/remembered_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QWidget>
+
+namespace dmm {
+namespace {
+
+const QString kGeometryKey = QStringLiteral("worksheet/geometry");
+const QString kFolderKey = QStringLiteral("worksheet/last_folder");
+
+// Per program: each test program, named by its application name, keeps settings of its own.
+QSettings settings() {
+    return QSettings(QSettings::UserScope, QStringLiteral("dmmtools"), QCoreApplication::applicationName());
+}
+
+}  // namespace
+
+void restore_window_geometry(QWidget& window) {
+    const QByteArray geometry = settings().value(kGeometryKey).toByteArray();
+    // Qt keeps a restored window on a screen that is still there.
+    if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+}
+
+void remember_window_geometry(const QWidget& window) {
+    settings().setValue(kGeometryKey, window.saveGeometry());
+}
+
+QString last_folder() {
+    const QString folder = settings().value(kFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void remember_folder_of(const QString& path) {
+    if (path.isEmpty()) return;
+    settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+}
+
+QString in_last_folder(const QString& file_name) {
+    const QString folder = last_folder();
+    return folder.isEmpty() ? file_name : QDir(folder).filePath(file_name);
+}
+
+}  // namespace dmm
