@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <QString>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/plan_output.h"
 #include "cli/standard_option.h"
+#include "laboratory/lab_profile.h"
 #include "specifications/errors.h"
 #include "tabular/output_buffer.h"
 #include "tabular/text_encoding.h"
@@ -43,6 +46,16 @@ int main(int argc, char** argv) {
                              dmm::single_line(standard->due.message).c_str());
         } catch (const dmm::InvalidValueError& failure) {
             std::fprintf(stderr, "dmm-verify: --standard: %s\n", dmm::single_line(failure.what()).c_str());
+            return 2;
+        }
+    }
+
+    if (options.action == dmm::Action::verify && !options.lab_path.empty()) {
+        try {
+            options.record.lab = std::make_shared<const dmm::LabProfile>(
+                dmm::read_lab_profile_file(QString::fromStdString(options.lab_path)));
+        } catch (const dmm::InvalidValueError& failure) {
+            std::fprintf(stderr, "dmm-verify: --lab: %s\n", dmm::single_line(failure.what()).c_str());
             return 2;
         }
     }

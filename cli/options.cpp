@@ -114,6 +114,7 @@ std::string value_description(std::string_view option) {
     if (option == "--coverage-probability")
         return ": a percentage such as 95.45 or a fraction such as 0.9545";
     if (option == "--meta") return ": KEY=VALUE";
+    if (option == "--lab") return ": the laboratory profile (a JSON file)";
     if (option == "--points") return ": percentages of the range, for example 10,50,90";
     if (option == "--frequency") return ": a frequency in Hz";
     if (option == "--temperature") return ": a temperature in degrees Celsius";
@@ -142,7 +143,7 @@ struct RawOptions {
     std::string decision_rule, statement, itp, coverage_probability, delimiter = ",";
     bool decimal_comma = false, byte_order_mark = false, list = false, help = false, version = false;
     std::vector<std::string> meta, inputs;
-    std::string standard, date;
+    std::string standard, date, lab;
     // plan
     std::string instrument, points, temperature, min_tur;
     std::vector<std::string> functions, ranges, frequencies;
@@ -164,6 +165,7 @@ void add_record_options(CLI::App& app, RawOptions& raw) {
     app.add_flag("--decimal-comma", raw.decimal_comma);
     app.add_flag("--bom", raw.byte_order_mark);
     repeatable(app.add_option("--meta", raw.meta));
+    app.add_option("--lab", raw.lab);
 }
 
 void add_standard_options(CLI::App& app, RawOptions& raw) {
@@ -287,6 +289,7 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
     for (const std::string& meta : raw.meta) record.meta.push_back(read_meta(meta));
     read_decisions(raw, record.decisions);
     options.standard = read_standard_options(raw.standard, raw.date);
+    options.lab_path = raw.lab;
     options.inputs = raw.inputs;
     return options;
 }
@@ -343,6 +346,8 @@ std::string help_text() {
            "  --decimal-comma        csv output: every number with a decimal comma\n"
            "  --bom                  csv output: start with a UTF-8 byte-order mark\n"
            "  --meta KEY=VALUE       html and csv output: a header field (serial number, technician, ...)\n"
+           "  --lab FILE             html output: the laboratory profile; the record is then its\n"
+           "                         certificate, headed by the laboratory and ending with its statements\n"
            "  --list                 print every instrument, function, range and unit label\n"
            "  --help                 print this help\n"
            "  --version              print the version\n"

@@ -43,6 +43,7 @@ struct Options {
     RecordSettings record;            // verify
     std::vector<std::string> inputs;  // verify; empty: standard input
     StandardOptions standard;         // verify
+    std::string lab_path;             // verify: the laboratory profile; empty: none
     PlanOptions plan;                 // plan
 };
 

@@ -2,9 +2,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <algorithm>
-#include <QElapsedTimer>
 #include <numeric>
 
 #include "app/shell/qt_text.h"
@@ -15,8 +15,8 @@
 #include "document/lab_standards.h"
 #include "evaluation/adjustment.h"
 #include "evaluation/outcome.h"
-#include "worksheet/phases.h"
 #include "worksheet/pasted_cells.h"
+#include "worksheet/phases.h"
 #include "worksheet/worksheet_file.h"
 
 namespace dmm {

@@ -19,12 +19,13 @@
 #include "app/shell/qt_text.h"
 #include "app/worksheet/csv_record_dialog.h"
 #include "app/worksheet/record_pages.h"
-#include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/remembered_settings.h"
+#include "app/worksheet/worksheet_delegates.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "document/whole_file.h"
 #include "laboratory/lab_profile.h"
+#include "specifications/errors.h"
 #include "worksheet/worksheet_record.h"
 
 namespace dmm {
@@ -120,6 +121,18 @@ bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
 
 void WorksheetWindow::set_lab_profile(std::shared_ptr<const LabProfile> lab) {
     lab_profile_ = std::move(lab);
+}
+
+void WorksheetWindow::load_lab_profile() {
+    lab_profile_.reset();
+    const std::optional<QString> path = find_lab_profile();
+    if (!path) return;
+    try {
+        lab_profile_ = std::make_shared<const LabProfile>(read_lab_profile_file(*path));
+    } catch (const InvalidValueError& error) {
+        // The records are then written without the laboratory; the reason is said where it is seen.
+        statusBar()->showMessage(QString::fromUtf8(error.what()), 15'000);
+    }
 }
 
 bool WorksheetWindow::export_pdf() {

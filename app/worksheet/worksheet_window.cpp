@@ -91,6 +91,7 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     apply_header_fields();
     update_title();
     show_current_point();
+    load_lab_profile();
 
     table_->setFocus();
     autosave_timer_.setInterval(kAutosaveIntervalMs);

@@ -106,7 +106,10 @@ class WorksheetWindow : public WorksheetWindowBase {
     // decision fields are refused.
     bool render_record(QPagedPaintDevice& device);
     // The laboratory whose certificate the records are: its block, statements and name on every page.
+    // A window starts with the installed profile (find_lab_profile), read again when the profile
+    // dialog saves it; none when there is none or it is refused (the status bar says why).
     void set_lab_profile(std::shared_ptr<const LabProfile> lab);
+    void load_lab_profile();
     // The name the records give the worksheet: its file's name, or "worksheet" before it is saved.
     QString record_file_name() const;
     // The csv record's delimiter, decimal comma and byte-order mark: at first what the locale expects,

@@ -182,7 +182,9 @@ void WorksheetWindow::edit_lab_profile() {
         }
     }
     LabProfileDialog dialog(profile, user_lab_profile_path(), this);
-    if (dialog.exec() == QDialog::Accepted) statusBar()->showMessage("Laboratory profile saved.", 5000);
+    if (dialog.exec() != QDialog::Accepted) return;
+    load_lab_profile();
+    statusBar()->showMessage("Laboratory profile saved.", 5000);
 }
 
 bool WorksheetWindow::paste_from_clipboard() {

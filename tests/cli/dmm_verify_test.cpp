@@ -528,6 +528,31 @@ TEST(DmmVerify, AFileThatCannotBeReadWritesNothingOnStandardOutput) {
     EXPECT_EQ(lines_of(run.out).back(), "Summary: 0 rows, 0 PASS, 0 FAIL, 0 CALCULATED, 0 ERROR");
 }
 
+// --lab makes the html record the laboratory's certificate; a profile that does not read stops the run
+// before any row, with its sentence.
+TEST(DmmVerify, LabProfileHeadsTheCertificate) {
+    const std::string input = read_file(std::string(DMM_CLI_FIXTURES) + "/worked_example.csv");
+    const ToolRun plain = run_tool({"--format", "html"}, input);
+    const ToolRun run = run_tool({"--format", "html", "--lab", DMM_EXAMPLE_LAB_PROFILE}, input);
+    EXPECT_EQ(run.status, plain.status);
+    EXPECT_EQ(plain.out.find("Example Calibration Laboratory"), std::string::npos);
+    for (const char* text :
+         {"Example Calibration Laboratory", "1 Example Street", "statement of metrological traceability.",
+          "The results relate only to the item calibrated.", "End of certificate"}) {
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    }
+
+    TemporaryFile refused;
+    std::ofstream(refused.path()) << R"({"schema": "dmm-lab-profile", "version": 1, "name": "<b>Lab</b>",
+                                        "approvers": ["A", "a"]})";
+    const ToolRun bad = run_tool({"--format", "html", "--lab", refused.path()}, input);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(
+        bad.err,
+        "dmm-verify: --lab: The laboratory profile is not valid: approvers[1] names 'a' a second time.\n");
+}
+
 TEST(DmmVerify, RefusesPlansWithoutPointsOrWithMoreThanAWorksheetHolds) {
     const ToolRun empty = run_tool({"plan", "QMX300", "--function", "frequency counter"});
     EXPECT_EQ(empty.status, 2);
