@@ -10,5 +10,5 @@ if [ ! -f "$build_dir/compile_commands.json" ]; then
     echo "no compile_commands.json in $build_dir: configure it first (scripts/build.sh)" >&2
     exit 2
 fi
-folders='text|specifications|calculator|uncertainty|conformity|planning|evaluation|tabular|batch|records|worksheet|document|app|cli'
+folders='text|specifications|calculator|uncertainty|laboratory|conformity|planning|evaluation|tabular|batch|records|worksheet|document|app|cli'
 run-clang-tidy-14 -p "$build_dir" -quiet -j "$(nproc)" "^$root/($folders)/.*\.cpp$"

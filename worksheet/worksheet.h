@@ -44,6 +44,13 @@ struct WorksheetHeader {
     std::string issue_date = {};
     std::string relative_humidity = {};  // %
     std::string location = {};           // where the item was calibrated, when not in the laboratory
+    // Set by approval (worksheet/approval.h), never typed: who approved, the revision and what it
+    // replaces and why, and the SHA-256 that seals the approved file.
+    std::string approved_by = {};
+    std::string revision = {};  // blank: the first issue
+    std::string replaces = {};  // the certificate a revision replaces
+    std::string amendment_reason = {};
+    std::string approval_digest = {};
 
     friend bool operator==(const WorksheetHeader&, const WorksheetHeader&) = default;
 };

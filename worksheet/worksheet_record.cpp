@@ -19,6 +19,10 @@ namespace {
 constexpr std::string WorksheetHeader::*kRecordOrder[] = {
     &WorksheetHeader::certificate_number,
     &WorksheetHeader::issue_date,
+    &WorksheetHeader::approved_by,
+    &WorksheetHeader::revision,
+    &WorksheetHeader::replaces,
+    &WorksheetHeader::amendment_reason,
     &WorksheetHeader::customer,
     &WorksheetHeader::customer_address,
     &WorksheetHeader::item_description,
@@ -36,6 +40,7 @@ constexpr std::string WorksheetHeader::*kRecordOrder[] = {
     &WorksheetHeader::uncertainty_source,
     &WorksheetHeader::in_tolerance_probability,
     &WorksheetHeader::coverage_probability,
+    &WorksheetHeader::approval_digest,
 };
 
 }  // namespace

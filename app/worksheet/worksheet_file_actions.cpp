@@ -13,6 +13,7 @@
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
 #include "document/worksheet_recovery.h"
+#include "worksheet/approval.h"
 
 namespace dmm {
 namespace {
@@ -76,9 +77,14 @@ WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* messag
         QMessageBox::critical(message_parent, message.title, message.text);
         return nullptr;
     }
+    const bool digest_matches = approval_digest_matches(read.bytes.toStdString(), read.worksheet->header);
     auto* window =
         new WorksheetWindow(std::move(*read.worksheet),
                             WorksheetDocument(QFileInfo(path).absoluteFilePath(), stamp_of(read.bytes)));
+    if (window->is_read_only()) {
+        window->digest_matches_ = digest_matches;
+        window->show_approval_state();
+    }
     window->show();
     return window;
 }

@@ -165,6 +165,11 @@ QWidget* WorksheetWindow::create_header() {
                          : index == kStandard     ? static_cast<QWidget*>(standard_combo_)
                          : field.multi_line       ? static_cast<QWidget*>(lines(field))
                                                   : line(field);
+        // What approval sets is shown as it stands and kept out of the tab order.
+        if (auto* assigned = qobject_cast<QLineEdit*>(input); assigned != nullptr && field.assigned) {
+            assigned->setReadOnly(true);
+            assigned->setFocusPolicy(Qt::ClickFocus);
+        }
         header_inputs_[index] = input;
         (field.certificate ? certificate_forms : forms)[field.form_column]->addRow(
             text_of_view(field.form_label), input);

@@ -185,7 +185,7 @@ void WorksheetModel::reset(Worksheet worksheet) {
 }
 
 void WorksheetModel::set_header(const WorksheetHeader& header, bool still_typing) {
-    if (header == worksheet_.header) return;
+    if (read_only_ || header == worksheet_.header) return;
     undo_stack_.push(new WorksheetEditCommand(*this, HeaderReplaced{worksheet_.header, header, still_typing},
                                               header_step_text(worksheet_.header, header)));
 }
@@ -205,7 +205,7 @@ void WorksheetModel::replace_header(const WorksheetHeader& header) {
 
 void WorksheetModel::set_row(int index_, const WorksheetRow& row, const QString& step) {
     const WorksheetRow& stored = worksheet_.rows.at(static_cast<size_t>(index_));
-    if (stored == row) return;
+    if (read_only_ || stored == row) return;
     undo_stack_.push(
         new WorksheetEditCommand(*this, RowsReplaced{{index_}, {stored}, {row}},
                                  step.isEmpty() ? QStringLiteral("Row %1").arg(index_ + 1) : step));
@@ -246,7 +246,7 @@ const std::shared_ptr<const WorksheetRowResult>& WorksheetModel::shared_result(i
 }
 
 bool WorksheetModel::append_rows(const std::vector<WorksheetRow>& rows) {
-    if (worksheet_rows_problem(rows, worksheet_.rows.size())) return false;
+    if (read_only_ || worksheet_rows_problem(rows, worksheet_.rows.size())) return false;
     if (rows.empty()) return true;
     const int first = rowCount();
     undo_stack_.push(new WorksheetEditCommand(*this, RowsInserted{first, rows},
@@ -287,6 +287,7 @@ void WorksheetModel::remove_rows_at(int at, int count) {
 }
 
 std::optional<QString> WorksheetModel::paste(int row, int column, const QString& text) {
+    if (read_only_) return QStringLiteral("the worksheet is an approved certificate, which is not changed");
     if (column < 0 || !is_input_column(column))
         return QStringLiteral("select a cell of a typed column to paste into");
     std::vector<PasteColumn> columns;
@@ -316,7 +317,7 @@ std::optional<QString> WorksheetModel::paste(int row, int column, const QString&
 bool WorksheetModel::remove_row_set(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (rows.empty() || rows.back() < 0 || rows.front() >= rowCount()) return false;
+    if (read_only_ || rows.empty() || rows.back() < 0 || rows.front() >= rowCount()) return false;
     // One step of one removal per run of adjacent rows, from the bottom up, so that each index still
     // names its row when it is removed and when it is put back.
     auto* step = new QUndoCommand(rows.size() == 1 ? QStringLiteral("Delete row %1").arg(rows[0] + 1)
@@ -552,7 +553,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
 }
 
 bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.row() >= rowCount()) return false;
+    if (read_only_ || !index.isValid() || index.row() >= rowCount()) return false;
     WorksheetRow row = worksheet_.rows[static_cast<size_t>(index.row())];
     if (index.column() == crest_factor_column && role == Qt::CheckStateRole) {
         row.crest_factor = value.toInt() == Qt::Checked;
@@ -578,6 +579,7 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
 Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (read_only_) return result;
     if (index.column() == crest_factor_column) return result | Qt::ItemIsUserCheckable;
     if (is_input_column(index.column())) result |= Qt::ItemIsEditable;
     return result;
@@ -595,7 +597,7 @@ QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 bool WorksheetModel::insertRows(int row, int count, const QModelIndex& parent) {
-    if (parent.isValid() || row < 0 || row > rowCount() || count <= 0) return false;
+    if (read_only_ || parent.isValid() || row < 0 || row > rowCount() || count <= 0) return false;
     if (static_cast<std::size_t>(count) > kMaxWorksheetRows - worksheet_.rows.size()) return false;
     // A new row starts as the one above it, reading blank, so a plan is extended by typing a reference.
     WorksheetRow blank;

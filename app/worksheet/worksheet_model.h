@@ -114,6 +114,10 @@ class WorksheetModel : public QAbstractTableModel {
     // The steps taken, undone and redone; the window's Undo and Redo are this stack's.
     QUndoStack* undo_stack() { return &undo_stack_; }
 
+    // A read-only model (an approved worksheet) refuses every edit of its header, cells and rows.
+    void set_read_only(bool read_only) { read_only_ = read_only; }
+    bool is_read_only() const { return read_only_; }
+
     bool is_modified() const { return modified_; }
     // False marks the worksheet as it stands as saved; true marks it modified until it is next saved,
     // whatever is undone (a recovered worksheet was never saved).
@@ -180,6 +184,7 @@ class WorksheetModel : public QAbstractTableModel {
     QTimer count_timer_;
     QUndoStack undo_stack_;
     bool modified_ = false;
+    bool read_only_ = false;
 };
 
 }  // namespace dmm

@@ -57,7 +57,14 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(12, 10, 12, 6);
     layout->setSpacing(8);
-    layout->addWidget(create_header());
+    approval_banner_ = new QLabel;
+    approval_banner_->setObjectName("ApprovalBanner");
+    approval_banner_->setTextFormat(Qt::PlainText);
+    approval_banner_->setWordWrap(true);
+    approval_banner_->hide();
+    layout->addWidget(approval_banner_);
+    header_panel_ = create_header();
+    layout->addWidget(header_panel_);
 
     create_table();
     picture_ = new PointPicture;
@@ -92,6 +99,7 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     update_title();
     show_current_point();
     load_lab_profile();
+    show_approval_state();
 
     table_->setFocus();
     autosave_timer_.setInterval(kAutosaveIntervalMs);

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/shell/worksheet_windows.h"
@@ -121,6 +122,23 @@ class WorksheetWindow : public WorksheetWindowBase {
 
     // Opens the laboratory profile's dialog, which saves the user's own profile.
     void edit_lab_profile();
+
+    // Approval (worksheet_approval_actions.cpp). An approved worksheet is read-only and shows a banner
+    // naming its certificate; one whose file no longer gives its digest says so instead.
+    bool is_read_only() const;
+    // Checks the run, asks for the approver and approves; a refusal is shown with every reason.
+    void approve();
+    // Approves the run as approver under the profile, numbering it from the sequence file at
+    // sequence_path and saving it to its file. The reasons it was refused (approval_gaps, the
+    // approver's problem, no file yet, the sequence or the file could not be written); empty when the
+    // worksheet is approved, saved and read-only.
+    std::vector<std::string> approve_as(const std::string& approver, const LabProfile& profile,
+                                        const QString& sequence_path);
+    // Asks why and opens the new revision in a window of its own.
+    void amend();
+    // The new revision of the approved worksheet in a new window (not shown, unsaved); none when the
+    // worksheet is not approved or reason is empty.
+    WorksheetWindow* amend_with(const std::string& reason);
     // Pastes the clipboard's text down the current column from the current row, as one undo step
     // (WorksheetModel::paste); false, after a message naming the refused row, when nothing was pasted.
     bool paste_from_clipboard();
@@ -175,6 +193,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     static QString instrument_name(const std::string& instrument_key);
     void update_title();
     void update_layout();
+    void show_approval_state();
+    std::optional<LabProfile> lab_profile_for_approval();
     void show_current_point();
     // Points measured of planned and the counts by decision, in the status bar.
     void show_run_status();
@@ -185,6 +205,10 @@ class WorksheetWindow : public WorksheetWindowBase {
     PointPicture* picture_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QBoxLayout* header_columns_ = nullptr;
+    QWidget* header_panel_ = nullptr;
+    QLabel* approval_banner_ = nullptr;
+    // Whether the file the window opened still gives the digest its approval sealed it with.
+    bool digest_matches_ = true;
     std::array<QWidget*, kWorksheetHeaderFields.size()> header_inputs_{};
     QComboBox* rule_combo_ = nullptr;
     QComboBox* statement_combo_ = nullptr;

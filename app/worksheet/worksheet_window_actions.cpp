@@ -106,6 +106,10 @@ void WorksheetWindow::create_actions() {
         table_->addAction(action);
     }
 
+    QMenu* certificate_menu = menuBar()->addMenu("&Certificate");
+    named(certificate_menu->addAction("&Approve…", this, &WorksheetWindow::approve), "ApproveAction");
+    named(certificate_menu->addAction("A&mend…", this, &WorksheetWindow::amend), "AmendAction");
+
     QMenu* help_menu = menuBar()->addMenu("&Help");
     named(help_menu->addAction("&Keyboard shortcuts", this,
                                [this] {
@@ -153,6 +157,12 @@ QString WorksheetWindow::keyboard_shortcuts_text() {
 }
 
 bool WorksheetWindow::append_rows(const std::vector<WorksheetRow>& rows) {
+    if (is_read_only()) {
+        QMessageBox::warning(this, "Rows not added",
+                             "The worksheet is an approved certificate and is not changed. Amend it to "
+                             "start a new revision.");
+        return false;
+    }
     if (const std::optional<std::string> problem = worksheet_rows_problem(rows, worksheet().rows.size())) {
         QMessageBox::warning(this, "Rows not added",
                              QStringLiteral("The rows were not added, since the worksheet could then not be "

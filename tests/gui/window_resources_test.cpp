@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -19,6 +20,8 @@
 #include "app/worksheet/worksheet_table_view.h"
 #include "app/worksheet/worksheet_window.h"
 #include "window_test_support.h"
+#include "worksheet/approval.h"
+#include "worksheet/worksheet_file.h"
 #include "worksheet_test_support.h"
 
 // This test runs from a build directory of its own: it writes "style.qss" and "DMM.ico" beside its
@@ -430,6 +433,18 @@ void WindowResourcesTest::every_selector_of_the_shipped_style_sheet_selects_a_wi
     QVERIFY(dialog_seen);
     dmm::testing::model_of(*sheet)->set_modified(false);
     sheet->close();
+
+    // An approved worksheet whose file was changed after its approval: the banner says so.
+    QTemporaryDir folder;
+    std::string changed = dmm::worksheet_file_text(dmm::approved_worksheet(
+        dmm::testing::sample_worksheet(), "B. Berg", "CAL-2026-0001", std::chrono::year(2026) / 12 / 16));
+    changed.replace(changed.find("1.50028"), 7, "1.50018");
+    QVERIFY(dmm::testing::write_file(folder.filePath("changed.csv"), QByteArray::fromStdString(changed)));
+    dmm::WorksheetWindow* approved = dmm::WorksheetWindow::open_file(folder.filePath("changed.csv"), nullptr);
+    QVERIFY(approved != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(approved));
+    mark(*approved);
+    approved->close();
 
     QStringList unmatched;
     for (const QStringList& selector : selectors) {
