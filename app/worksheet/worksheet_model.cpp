@@ -346,7 +346,13 @@ std::optional<int> WorksheetModel::as_found_row(int index_) const {
 bool WorksheetModel::needs_adjustment(int index_) const {
     const WorksheetRowResult& outcome = result(index_);
     return outcome.measured && outcome.evaluation &&
-           dmm::needs_adjustment(row(index_).phase, *outcome.evaluation);
+           dmm::needs_adjustment(row(index_).phase, *outcome.evaluation, adjustment_share_);
+}
+
+void WorksheetModel::set_adjustment_share(double share) {
+    if (share == adjustment_share_) return;
+    adjustment_share_ = share;
+    if (rowCount() > 0) emit dataChanged(index(0, as_found_column), index(rowCount() - 1, as_found_column));
 }
 
 QString WorksheetModel::as_found_tip(int index_) const {
@@ -356,7 +362,7 @@ QString WorksheetModel::as_found_tip(int index_) const {
                    "Adjust the meter at this point: its error uses %1 % of the tolerance, more than "
                    "the %2 % up to which the laboratory leaves it as it is.")
             .arg(percent ? QString::number(*percent, 'f', 1) : QString(),
-                 QString::number(kDefaultAdjustmentShare * 100));
+                 QString::number(adjustment_share_ * 100));
     }
     const std::optional<int> found = as_found_row(index_);
     if (found) return QStringLiteral("As found: row %1.").arg(*found + 1);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/adjustment.h"
 #include "worksheet/run_status.h"
 #include "worksheet/worksheet.h"
 
@@ -100,6 +101,9 @@ class WorksheetModel : public QAbstractTableModel {
     std::optional<int> as_found_row(int index) const;
     // Whether the row is as found and its error uses more than the laboratory's share of its tolerance.
     bool needs_adjustment(int index) const;
+    // The share of the tolerance an as-found error may use before the point needs adjustment: the
+    // laboratory profile's, kDefaultAdjustmentShare without one.
+    void set_adjustment_share(double share);
     // Pastes a copied block of text down the column from the row, tab-separated columns into the
     // columns to its right (worksheet/pasted_cells.h), as one undo step. The sentence that refuses it,
     // with nothing changed; none when pasted.
@@ -185,6 +189,7 @@ class WorksheetModel : public QAbstractTableModel {
     QUndoStack undo_stack_;
     bool modified_ = false;
     bool read_only_ = false;
+    double adjustment_share_ = kDefaultAdjustmentShare;
 };
 
 }  // namespace dmm

@@ -121,14 +121,19 @@ bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
 
 void WorksheetWindow::set_lab_profile(std::shared_ptr<const LabProfile> lab) {
     lab_profile_ = std::move(lab);
+    model_->set_adjustment_share(lab_profile_ ? lab_profile_->adjustment_share_percent / 100.0
+                                              : kDefaultAdjustmentShare);
 }
 
 void WorksheetWindow::load_lab_profile() {
     lab_profile_.reset();
+    // The profile's share once it is read; the default until then, and without one.
+    model_->set_adjustment_share(kDefaultAdjustmentShare);
     const std::optional<QString> path = find_lab_profile();
     if (!path) return;
     try {
         lab_profile_ = std::make_shared<const LabProfile>(read_lab_profile_file(*path));
+        model_->set_adjustment_share(lab_profile_->adjustment_share_percent / 100.0);
     } catch (const InvalidValueError& error) {
         // The records are then written without the laboratory; the reason is said where it is seen.
         statusBar()->showMessage(QString::fromUtf8(error.what()), 15'000);

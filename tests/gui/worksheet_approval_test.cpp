@@ -144,7 +144,8 @@ void WorksheetApprovalTest::approved_sealed_read_only_and_amended() {
     QVERIFY(!amended->is_read_only());
     QVERIFY(amended->file_path().isEmpty());
     QCOMPARE(amended->worksheet().header.revision, std::string("1"));
-    QCOMPARE(QString::fromStdString(amended->worksheet().header.replaces), QStringLiteral("CAL-%1-0001").arg(year));
+    QCOMPARE(QString::fromStdString(amended->worksheet().header.replaces),
+             QStringLiteral("CAL-%1-0001").arg(year));
     QCOMPARE(amended->worksheet().header.amendment_reason, std::string("Customer's address corrected"));
     QVERIFY(amended->worksheet().header.certificate_number.empty());
     QVERIFY(amended->save_to(folder.filePath("run-rev1.csv")));

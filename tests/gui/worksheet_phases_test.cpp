@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 #include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
+#include "laboratory/lab_profile.h"
 #include "tabular/byte_source.h"
 #include "tabular/csv_reader.h"
 #include "worksheet/worksheet_file.h"
@@ -69,6 +71,14 @@ void WorksheetPhasesTest::start_as_left_adds_each_point_once_beside_its_as_found
     QCOMPARE(cell(model, 2, WorksheetModel::as_found_column), QString());
     for (int row = 0; row < 3; ++row)
         QCOMPARE(cell(model, row, WorksheetModel::phase_column), QStringLiteral("as found"));
+
+    // The laboratory's own share moves the mark: at 95 % the 92 % point is left as it is, and the
+    // window without a profile is back at the default.
+    window.set_lab_profile(
+        std::make_shared<const LabProfile>(LabProfile{.name = "Lab", .adjustment_share_percent = 95}));
+    QCOMPARE(cell(model, 0, WorksheetModel::as_found_column), QString());
+    window.set_lab_profile(nullptr);
+    QCOMPARE(cell(model, 0, WorksheetModel::as_found_column), QStringLiteral("adjust"));
 
     auto* start = widget_named<QAction>(window, "StartAsLeftAction");
     QVERIFY(!start->shortcut().isEmpty());
