@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
@@ -147,19 +146,15 @@ class CertificatePagesTest : public QObject {
         QVERIFY(headings > 4);
     }
 
-    void a_long_certificate_is_written_in_good_time_with_its_marks_on_every_page() {
+    // How long it takes is measured apart from the tests (bench/), where the machine is quiet.
+    void a_long_certificate_has_its_marks_on_every_page() {
         QTemporaryDir directory;
         WorksheetWindow window(long_run(500));
         window.set_lab_profile(std::make_shared<const LabProfile>(certificate_lab(png_logo())));
         const QString path = directory.filePath(QStringLiteral("certificate.pdf"));
-        QElapsedTimer timer;
-        timer.start();
         bool written = false;
         testing::answer_boxes(QMessageBox::Ok, [&] { written = window.export_pdf_to(path); });
-        const qint64 elapsed = timer.elapsed();
         QVERIFY(written);
-        qInfo("500 points written as PDF in %lld ms", elapsed);
-        QVERIFY2(elapsed < 10'000, qPrintable(QString::number(elapsed)));
 
         const QStringList pages = pdf_pages(path);
         if (pages.isEmpty()) QSKIP("pdftotext is not installed: the pages' marks are not read back");
