@@ -15,7 +15,7 @@ std::size_t verify_input(ByteSource& source, std::string_view name, bool several
         throw InputError("the input is empty; a header row naming the columns is needed");
     if (!record.error.empty()) throw InputError("the header row is damaged: " + record.error);
     const ColumnLayout layout = read_header(record.fields);
-    writer.begin_input(name, several, layout);
+    writer.begin_input(name, several, layout, reader.leading_comments());
 
     // Kept across rows, so their strings keep their storage.
     DefaultUnits default_units;

@@ -16,7 +16,8 @@ namespace dmm {
 
 // Verifies the rows of one input and returns how many data rows it had. A row that fails becomes an
 // error row and the run goes on. InputError when the input cannot be read or its header row is refused;
-// the rows before stay written. The writer hears of the input once its header row is accepted.
+// the rows before stay written. The writer hears of the input, with its leading comment lines, once
+// its header row is accepted; its InputError refuses the input.
 std::size_t verify_input(ByteSource& source, std::string_view name, bool several,
                          const DecisionDefaults& decisions, RowWriter& writer, Tally& tally);
 

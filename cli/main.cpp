@@ -18,6 +18,7 @@
 #include "specifications/errors.h"
 #include "tabular/output_buffer.h"
 #include "tabular/text_encoding.h"
+#include "worksheet/worksheet_record.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    // A saved worksheet's header lines head its record as they do in the window.
+    options.record.fields_of_comments = dmm::worksheet_record_fields_of_comments;
 
     if (options.action == dmm::Action::verify && !options.lab_path.empty()) {
         try {

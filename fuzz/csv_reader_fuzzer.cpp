@@ -188,8 +188,9 @@ class TeeWriter : public RowWriter {
             writers_.push_back(make_row_writer(RecordSettings{.format = format}, *buffers_.back()));
         }
     }
-    void begin_input(std::string_view name, bool several, const ColumnLayout& layout) override {
-        for (const auto& writer : writers_) writer->begin_input(name, several, layout);
+    void begin_input(std::string_view name, bool several, const ColumnLayout& layout,
+                     const std::vector<std::string>& comments) override {
+        for (const auto& writer : writers_) writer->begin_input(name, several, layout, comments);
     }
     void write_row(const RowOutcome& row) override {
         check_conformity(row);

@@ -53,13 +53,16 @@ class CsvWriter : public RowWriter {
           delimiter_(settings.delimiter),
           decimal_comma_(settings.decimal_comma),
           byte_order_mark_(settings.byte_order_mark),
-          meta_(settings.meta) {}
+          settings_(settings) {}
 
-    void begin_input(std::string_view, bool, const ColumnLayout&) override {
+    void begin_input(std::string_view, bool, const ColumnLayout&,
+                     const std::vector<std::string>& comments) override {
         if (header_written_) return;
+        // Read before anything is written: comment lines that are refused refuse the input.
+        const RecordFields fields = record_fields_of_input(settings_, comments);
         header_written_ = true;
         if (byte_order_mark_) out_ += "\xEF\xBB\xBF";
-        write_run_fields();
+        write_run_fields(fields);
         DelimitedRow header(out_, delimiter_);
         for (const std::string_view column : kCsvColumns) header.field(column);
         header.end();
@@ -169,8 +172,8 @@ class CsvWriter : public RowWriter {
     // a small table of two columns above the points'. Label and value are texts as any cell (quoted
     // where they hold the delimiter or a quote, an apostrophe before what looks like a formula), and
     // their line breaks become " / ", so that a value never ends its comment line early.
-    void write_run_fields() {
-        for (const auto& [label, value] : meta_) {
+    void write_run_fields(const RecordFields& fields) {
+        for (const auto& [label, value] : fields) {
             DelimitedRow line(out_, delimiter_);
             line.field("#").text(one_line(label)).text(one_line(value));
             line.end();
@@ -237,7 +240,7 @@ class CsvWriter : public RowWriter {
     const char delimiter_;
     const bool decimal_comma_;
     const bool byte_order_mark_;
-    const std::vector<std::pair<std::string, std::string>> meta_;
+    const RecordSettings settings_;  // a copy: writers may outlive the settings they were made from
     bool header_written_ = false;
     std::string warnings_;
     DecisionRule rule_;

@@ -18,6 +18,10 @@ std::unique_ptr<RowWriter> make_csv_writer(OutputBuffer& out, const RecordSettin
 std::unique_ptr<RowWriter> make_jsonl_writer(OutputBuffer& out, const RecordSettings& settings);
 std::unique_ptr<RowWriter> make_html_writer(OutputBuffer& out, const RecordSettings& settings);
 
+// The header fields a record shows for its first input: those its comment lines give, as the settings
+// read them, with the settings' meta after them (one of the same label replaces the input's in place).
+RecordFields record_fields_of_input(const RecordSettings& settings, const std::vector<std::string>& comments);
+
 // A count as its decimal digits.
 inline void append_count(OutputBuffer& out, std::size_t count) {
     char* const buffer = out.reserve(24);

@@ -8,15 +8,19 @@ namespace {
 // which the rows reach in any order.
 class HtmlWriter : public RowWriter {
   public:
-    HtmlWriter(OutputBuffer& out, const RecordSettings& settings) : out_(out) {
-        record_.fields = settings.meta;
+    HtmlWriter(OutputBuffer& out, const RecordSettings& settings) : out_(out), settings_(settings) {
         record_.every_point_verifies = settings.every_point_verifies;
         if (settings.lab) record_.lab = *settings.lab;
         if (settings.decisions.prior)
             record_.in_tolerance_probability = settings.decisions.prior->probability;
     }
 
-    void begin_input(std::string_view, bool, const ColumnLayout&) override {}
+    void begin_input(std::string_view, bool, const ColumnLayout&,
+                     const std::vector<std::string>& comments) override {
+        if (fields_taken_) return;
+        record_.fields = record_fields_of_input(settings_, comments);  // InputError: nothing taken
+        fields_taken_ = true;
+    }
 
     void write_row(const RowOutcome& row) override {
         RecordPoint& point = record_.points.emplace_back();
@@ -39,7 +43,9 @@ class HtmlWriter : public RowWriter {
 
   private:
     OutputBuffer& out_;
+    const RecordSettings settings_;  // a copy: writers may outlive the settings they were made from
     CalibrationRecord record_;
+    bool fields_taken_ = false;  // from the first input that was read
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ class JsonLinesWriter : public RowWriter {
   public:
     explicit JsonLinesWriter(OutputBuffer& out) : out_(out) {}
 
-    void begin_input(std::string_view, bool, const ColumnLayout&) override {}
+    void begin_input(std::string_view, bool, const ColumnLayout&, const std::vector<std::string>&) override {}
 
     void write_row(const RowOutcome& row) override {
         OutputBuffer& text = out_;

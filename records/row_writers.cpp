@@ -1,5 +1,6 @@
 #include "records/row_writers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "records/format_writers.h"
@@ -30,6 +31,22 @@ std::unique_ptr<RowWriter> make_row_writer(const RecordSettings& settings, Outpu
         if (entry.format == settings.format) return entry.make(out, settings);
     }
     return kFormats[0].make(out, settings);
+}
+
+RecordFields record_fields_of_input(const RecordSettings& settings,
+                                    const std::vector<std::string>& comments) {
+    RecordFields fields =
+        settings.fields_of_comments ? settings.fields_of_comments(comments) : RecordFields{};
+    for (const auto& [label, value] : settings.meta) {
+        const auto same = std::find_if(fields.begin(), fields.end(),
+                                       [&label](const auto& field) { return field.first == label; });
+        if (same == fields.end()) {
+            fields.emplace_back(label, value);
+        } else {
+            same->second = value;
+        }
+    }
+    return fields;
 }
 
 std::optional<OutputFormat> output_format_named(std::string_view name) {

@@ -47,7 +47,8 @@ class TableWriter : public RowWriter {
   public:
     TableWriter(OutputBuffer& out, const DecisionDefaults& decisions) : out_(out), decisions_(decisions) {}
 
-    void begin_input(std::string_view name, bool several, const ColumnLayout& layout) override {
+    void begin_input(std::string_view name, bool several, const ColumnLayout& layout,
+                     const std::vector<std::string>&) override {
         if (!header_written_) {
             conformity_columns_ = conformity_in_use(decisions_, layout);
             phase_column_ = layout.position[static_cast<std::size_t>(Column::phase)].has_value();

@@ -406,6 +406,16 @@ std::optional<std::string> worksheet_write_problem(const Worksheet& worksheet) {
     return std::nullopt;
 }
 
+WorksheetHeader read_worksheet_header_lines(const std::vector<std::string>& comments) {
+    std::array<bool, kWorksheetHeaderFields.size()> given{};
+    bool versioned = false;
+    try {
+        return read_header_lines(comments, given, versioned);
+    } catch (const InputError& refusal) {
+        throw InputError(single_line(refusal.what()));
+    }
+}
+
 Worksheet read_worksheet_file(std::string_view bytes) {
     // Every message may quote bytes of the file: none may break the line it is shown on.
     try {

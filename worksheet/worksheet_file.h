@@ -85,6 +85,11 @@ std::string worksheet_file_text(const Worksheet& worksheet);
 // anything else; never another exception, whatever the bytes. Its message is one line of UTF-8.
 Worksheet read_worksheet_file(std::string_view bytes);
 
+// The header fields that a file's comment lines give (without their '#'), as read_worksheet_file reads
+// them; lines that give none are notes. InputError, with a one-line sentence, for a field given twice,
+// a value the file cannot hold or a format version this program does not read.
+WorksheetHeader read_worksheet_header_lines(const std::vector<std::string>& comments);
+
 // The columns the file writes, in their order: each a column dmm-verify reads.
 const std::vector<Column>& worksheet_file_columns();
 // Where dmm-verify finds those columns in the file's rows.

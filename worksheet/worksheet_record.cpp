@@ -45,8 +45,8 @@ constexpr std::string WorksheetHeader::*kRecordOrder[] = {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const WorksheetHeader& header) {
-    std::vector<std::pair<std::string, std::string>> filled;
+RecordFields worksheet_record_fields(const WorksheetHeader& header) {
+    RecordFields filled;
     for (std::string WorksheetHeader::*const text : kRecordOrder) {
         const auto field = std::find_if(kWorksheetHeaderFields.begin(), kWorksheetHeaderFields.end(),
                                         [text](const HeaderField& each) { return each.text == text; });
@@ -54,6 +54,10 @@ std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const W
         if (!field->record_label.empty() && !value.empty()) filled.emplace_back(field->record_label, value);
     }
     return filled;
+}
+
+RecordFields worksheet_record_fields_of_comments(const std::vector<std::string>& comments) {
+    return worksheet_record_fields(read_worksheet_header_lines(comments));
 }
 
 std::string worksheet_record(const Worksheet& worksheet, OutputFormat format, std::string_view file_name,

@@ -15,7 +15,11 @@ namespace dmm {
 
 // The html record's header fields from the worksheet's header: the fields that are filled, in the
 // order of the header, with their labels ("Serial number", ...).
-std::vector<std::pair<std::string, std::string>> worksheet_record_fields(const WorksheetHeader& header);
+RecordFields worksheet_record_fields(const WorksheetHeader& header);
+
+// The same from a worksheet file's comment lines (read_worksheet_header_lines): how dmm-verify heads the
+// record of a saved worksheet as the window does. InputError as that reader.
+RecordFields worksheet_record_fields_of_comments(const std::vector<std::string>& comments);
 
 // The whole record in format (csv or html; table and jsonl work too). file_name is what the csv's file
 // column and the html's title name. The header's standard, loaded, serves the rows that type no U_ref,

@@ -27,8 +27,11 @@
 
 #include "planning/decimal_text.h"
 #include "tabular/csv_reader.h"
+#include "tests/certificate_run.h"
 #include "tests/cli/csv_rows.h"
 #include "tests/registered_instruments.h"
+#include "worksheet/worksheet_file.h"
+#include "worksheet/worksheet_record.h"
 
 namespace dmm {
 namespace {
@@ -551,6 +554,50 @@ TEST(DmmVerify, LabProfileHeadsTheCertificate) {
     EXPECT_EQ(
         bad.err,
         "dmm-verify: --lab: The laboratory profile is not valid: approvers[1] names 'a' a second time.\n");
+}
+
+// A saved worksheet run through the tool is the window's record to the byte: its header lines head the
+// html and csv records, and a --meta field replaces the worksheet's of the same label.
+TEST(DmmVerify, ASavedWorksheetsHeaderLinesHeadItsRecord) {
+    const Worksheet worksheet = certificate_run();
+    TemporaryFile saved;
+    std::ofstream(saved.path(), std::ios::binary) << worksheet_file_text(worksheet);
+    // The run's in-tolerance probability is a header field: the tool takes it as an option.
+    const std::string itp = worksheet.header.in_tolerance_probability;
+    for (const OutputFormat format : {OutputFormat::html, OutputFormat::csv}) {
+        const char* name = format == OutputFormat::html ? "html" : "csv";
+        const ToolRun run = run_tool({"--format", name, "--itp", itp, saved.path()});
+        EXPECT_EQ(run.status, 1) << run.err;  // the 3.4 V point fails
+        EXPECT_EQ(run.out, worksheet_record(worksheet, format, saved.path())) << name;
+    }
+    const ToolRun html = run_tool({"--format", "html", saved.path()});
+    for (const char* text : {"CAL-2026-0042", "Example Instruments Ltd", "WI-DMM-07 rev 3", "SN 21-0457"})
+        EXPECT_NE(html.out.find(text), std::string::npos) << text;
+
+    const ToolRun replaced = run_tool(
+        {"--format", "csv", "--meta", "Customer=Other Ltd", "--meta", "Work order=77", saved.path()});
+    const std::vector<std::string> lines = lines_of(replaced.out);
+    const auto customer = std::find(lines.begin(), lines.end(), "#,Customer,Other Ltd");
+    ASSERT_NE(customer, lines.end()) << replaced.out;
+    EXPECT_EQ(customer[1], "#,Customer's address,12 Harbour Road / Port Ellen / PA42 7AB");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("#,Customer,"); }),
+              1);
+    const auto work_order = std::find(lines.begin(), lines.end(), "#,Work order,77");
+    ASSERT_NE(work_order, lines.end());
+    EXPECT_TRUE(work_order[1].starts_with("file,line,")) << "meta fields come after the worksheet's";
+
+    // Header lines that a worksheet could not have refuse the input in the records that show them, with
+    // the file reader's sentence; the other formats ignore comment lines.
+    TemporaryFile twice;
+    std::ofstream(twice.path(), std::ios::binary)
+        << "# customer: A\n# customer: B\n"
+        << read_file(std::string(DMM_CLI_FIXTURES) + "/worked_example.csv");
+    const ToolRun refused = run_tool({"--format", "html", twice.path()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "dmm-verify: " + twice.path() + ": the header field customer is given twice\n");
+    EXPECT_EQ(run_tool({"--format", "table", twice.path()}).status, 0);
 }
 
 TEST(DmmVerify, RefusesPlansWithoutPointsOrWithMoreThanAWorksheetHolds) {
