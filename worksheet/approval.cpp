@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
+#include <charconv>
+#include <limits>
+#include <string_view>
 
 #include "calculator/number_text.h"
 #include "evaluation/run_standard.h"
@@ -27,15 +30,11 @@ constexpr std::string WorksheetHeader::*kRequiredFields[] = {
     &WorksheetHeader::technician,
 };
 
+// The field as its form names it, without the colon.
 std::string label_of(std::string WorksheetHeader::*text) {
-    for (const HeaderField& field : kWorksheetHeaderFields) {
-        if (field.text == text) {
-            std::string label(field.form_label);
-            if (!label.empty() && label.back() == ':') label.pop_back();
-            return label;
-        }
-    }
-    return {};
+    std::string_view label = kWorksheetHeaderFields[header_field_index(text)].form_label;
+    if (label.ends_with(':')) label.remove_suffix(1);
+    return std::string(label);
 }
 
 std::string folded(std::string_view text) {
@@ -146,12 +145,13 @@ Worksheet approved_worksheet(Worksheet worksheet, std::string_view approver,
 Worksheet amended_worksheet(const Worksheet& approved, std::string_view reason) {
     Worksheet amended = approved;
     WorksheetHeader& header = amended.header;
+    // Blank is the first issue; a revision that is no count (edited by hand) is taken as the first too.
     int revision = 0;
-    try {
-        revision = header.revision.empty() ? 0 : std::stoi(header.revision);
-    } catch (const std::exception&) {
+    const std::string& given = header.revision;
+    if (const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), revision);
+        error != std::errc{} || end != given.data() + given.size() || revision < 0 ||
+        revision == std::numeric_limits<int>::max())
         revision = 0;
-    }
     header.replaces = header.certificate_number;
     if (revision > 0) header.replaces += " (revision " + std::to_string(revision) + ")";
     header.revision = std::to_string(revision + 1);

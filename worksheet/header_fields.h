@@ -7,6 +7,7 @@
 // Every value is held to the same length limit as any text of the file (kMaxWorksheetTextBytes).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -245,6 +246,14 @@ inline constexpr std::array<HeaderField, 27> kWorksheetHeaderFields = {{
      .certificate = true,
      .assigned = true},
 }};
+
+// Where the table declares the WorksheetHeader member; kWorksheetHeaderFields.size() for none.
+constexpr std::size_t header_field_index(std::string WorksheetHeader::*text) {
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        if (kWorksheetHeaderFields[index].text == text) return index;
+    }
+    return kWorksheetHeaderFields.size();
+}
 
 // The sentence refusing the header's value of the field, or none. Each field is checked on its own, so
 // that the refused one can be named and marked.

@@ -48,10 +48,9 @@ constexpr std::string WorksheetHeader::*kRecordOrder[] = {
 RecordFields worksheet_record_fields(const WorksheetHeader& header) {
     RecordFields filled;
     for (std::string WorksheetHeader::*const text : kRecordOrder) {
-        const auto field = std::find_if(kWorksheetHeaderFields.begin(), kWorksheetHeaderFields.end(),
-                                        [text](const HeaderField& each) { return each.text == text; });
+        const HeaderField& field = kWorksheetHeaderFields[header_field_index(text)];
         const std::string& value = header.*text;
-        if (!field->record_label.empty() && !value.empty()) filled.emplace_back(field->record_label, value);
+        if (!field.record_label.empty() && !value.empty()) filled.emplace_back(field.record_label, value);
     }
     return filled;
 }

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -16,9 +18,22 @@
 #include "laboratory/certificate_number.h"
 #include "specifications/errors.h"
 #include "worksheet/approval.h"
+#include "worksheet/header_fields.h"
 
 namespace dmm {
 namespace {
+
+// Typing into a header input on or off. A combo box has no read-only state: it is off altogether, since
+// its list would still change the field.
+void lock_input(QWidget* input, bool locked) {
+    if (auto* line = qobject_cast<QLineEdit*>(input)) {
+        line->setReadOnly(locked);
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(input)) {
+        lines->setReadOnly(locked);
+    } else if (input != nullptr) {
+        input->setEnabled(!locked);
+    }
+}
 
 QString sentences(const std::vector<std::string>& problems) {
     QStringList lines;
@@ -140,14 +155,15 @@ WorksheetWindow* WorksheetWindow::amend_with(const std::string& reason) {
 void WorksheetWindow::show_approval_state() {
     const bool approved = is_read_only();
     model_->set_read_only(approved);
-    header_panel_->setEnabled(!approved);
-    for (QAction* action : findChildren<QAction*>()) {
-        const QString name = action->objectName();
-        if (name == "AddPointsAction" || name == "AddRowAction" || name == "DeleteRowsAction" ||
-            name == "ApproveAction")
-            action->setEnabled(!approved);
-        if (name == "AmendAction") action->setEnabled(approved);
+    // The fields stay readable, their texts selectable and the certificate's details can be unfolded;
+    // only typing is off. The instrument and the fields approval sets are never typed.
+    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
+        const HeaderField& field = kWorksheetHeaderFields[index];
+        if (field.assigned || field.text == &WorksheetHeader::instrument) continue;
+        lock_input(header_input(index), approved);
     }
+    for (QAction* action : editing_actions_) action->setEnabled(!approved);
+    amend_action_->setEnabled(approved);
     approval_banner_->setVisible(approved);
     if (!approved) return;
     const WorksheetHeader& header = model_->header();

@@ -47,16 +47,10 @@ QString statement_choice(const std::string& statement) {
 
 QString text_of_view(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-constexpr std::size_t index_of(std::string WorksheetHeader::*text) {
-    for (std::size_t index = 0; index < kWorksheetHeaderFields.size(); ++index) {
-        if (kWorksheetHeaderFields[index].text == text) return index;
-    }
-    return kWorksheetHeaderFields.size();
-}
-constexpr std::size_t kInstrument = index_of(&WorksheetHeader::instrument);
-constexpr std::size_t kDecisionRule = index_of(&WorksheetHeader::decision_rule);
-constexpr std::size_t kStatement = index_of(&WorksheetHeader::statement);
-constexpr std::size_t kStandard = index_of(&WorksheetHeader::standard);
+constexpr std::size_t kInstrument = header_field_index(&WorksheetHeader::instrument);
+constexpr std::size_t kDecisionRule = header_field_index(&WorksheetHeader::decision_rule);
+constexpr std::size_t kStatement = header_field_index(&WorksheetHeader::statement);
+constexpr std::size_t kStandard = header_field_index(&WorksheetHeader::standard);
 
 }  // namespace
 
@@ -330,7 +324,7 @@ void WorksheetWindow::show_rule_explanation(const WorksheetHeader& header) {
 
 void WorksheetWindow::adopt_ambient_temperature(const std::string& temperature) {
     if (!model_->header().ambient_temperature.empty() || temperature.empty()) return;
-    static_cast<QLineEdit*>(header_input(index_of(&WorksheetHeader::ambient_temperature)))
+    static_cast<QLineEdit*>(header_input(header_field_index(&WorksheetHeader::ambient_temperature)))
         ->setText(text_of(temperature));
     apply_header_fields();
 }

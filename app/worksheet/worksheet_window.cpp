@@ -63,8 +63,7 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     approval_banner_->setWordWrap(true);
     approval_banner_->hide();
     layout->addWidget(approval_banner_);
-    header_panel_ = create_header();
-    layout->addWidget(header_panel_);
+    layout->addWidget(create_header());
 
     create_table();
     picture_ = new PointPicture;

@@ -30,6 +30,7 @@
 #include "worksheet/header_fields.h"
 #include "worksheet/worksheet.h"
 
+class QAction;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
@@ -205,7 +206,6 @@ class WorksheetWindow : public WorksheetWindowBase {
     PointPicture* picture_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QBoxLayout* header_columns_ = nullptr;
-    QWidget* header_panel_ = nullptr;
     QLabel* approval_banner_ = nullptr;
     // Whether the file the window opened still gives the digest its approval sealed it with.
     bool digest_matches_ = true;
@@ -215,6 +215,9 @@ class WorksheetWindow : public WorksheetWindowBase {
     QComboBox* standard_combo_ = nullptr;
     QLabel* rule_explanation_label_ = nullptr;
     QLabel* run_status_label_ = nullptr;
+    // The actions that change the worksheet, off while it is approved, and Amend, on only then.
+    std::vector<QAction*> editing_actions_;
+    QAction* amend_action_ = nullptr;
 
     QTimer autosave_timer_;
     RecordSettings csv_record_choices_ = csv_record_defaults();

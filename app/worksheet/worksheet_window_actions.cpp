@@ -107,8 +107,12 @@ void WorksheetWindow::create_actions() {
     }
 
     QMenu* certificate_menu = menuBar()->addMenu("&Certificate");
-    named(certificate_menu->addAction("&Approve…", this, &WorksheetWindow::approve), "ApproveAction");
-    named(certificate_menu->addAction("A&mend…", this, &WorksheetWindow::amend), "AmendAction");
+    QAction* approve_action =
+        named(certificate_menu->addAction("&Approve…", this, &WorksheetWindow::approve), "ApproveAction");
+    amend_action_ =
+        named(certificate_menu->addAction("A&mend…", this, &WorksheetWindow::amend), "AmendAction");
+    editing_actions_ = {add_points_action,    add_row_action, delete_rows_action,
+                        start_as_left_action, paste_action,   approve_action};
 
     QMenu* help_menu = menuBar()->addMenu("&Help");
     named(help_menu->addAction("&Keyboard shortcuts", this,

@@ -4,8 +4,11 @@
 // opens a new revision that names the certificate it replaces and leaves the approved file as it was.
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +50,25 @@ QString banner_text(const WorksheetWindow& window) {
 bool action_enabled(const WorksheetWindow& window, const char* name) {
     const auto* action = window.findChild<QAction*>(name);
     return action != nullptr && action->isEnabled();
+}
+
+// The header form's input that assistive tools know by name.
+template <typename Input>
+Input* header_input(const QWidget& window, const QString& name) {
+    for (Input* input : window.findChildren<Input*>()) {
+        if (input->accessibleName() == name) return input;
+    }
+    return nullptr;
+}
+
+// Whether the header field can be typed into; a field that is not there cannot.
+bool header_typable(const QWidget& window, const QString& name) {
+    if (const auto* line = header_input<QLineEdit>(window, name))
+        return !line->isReadOnly() && line->isEnabled();
+    if (const auto* lines = header_input<QPlainTextEdit>(window, name))
+        return !lines->isReadOnly() && lines->isEnabled();
+    if (const auto* combo = header_input<QComboBox>(window, name)) return combo->isEnabled();
+    return false;
 }
 
 }  // namespace
@@ -110,9 +132,15 @@ void WorksheetApprovalTest::approved_sealed_read_only_and_amended() {
     QVERIFY(!(model->flags(reading) & Qt::ItemIsEditable));
     QVERIFY(!model->setData(reading, QStringLiteral("9")));
     QVERIFY(!model->insertRows(0, 1));
-    QVERIFY(!window.findChild<QWidget*>("WorksheetHeader")->isEnabled());
-    QVERIFY(!action_enabled(window, "ApproveAction"));
-    QVERIFY(!action_enabled(window, "DeleteRowsAction"));
+    // The header stays readable: nothing can be typed, but the certificate's details still unfold.
+    for (const char* field :
+         {"Serial number", "Customer", "Customer's address", "Decision rule", "Statement"})
+        QVERIFY2(!header_typable(window, field), field);
+    QVERIFY(header_input<QLineEdit>(window, "Customer")->isEnabled());
+    QVERIFY(window.findChild<QWidget*>("CertificateDetailsToggle")->isEnabled());
+    for (const char* action : {"ApproveAction", "AddPointsAction", "AddRowAction", "DeleteRowsAction",
+                               "StartAsLeftAction", "PasteAction"})
+        QVERIFY2(!action_enabled(window, action), action);
     QVERIFY(action_enabled(window, "AmendAction"));
     QVERIFY(banner_text(window).contains(QStringLiteral("CAL-%1-0001").arg(year)));
     QVERIFY(banner_text(window).contains("read-only"));
@@ -142,6 +170,11 @@ void WorksheetApprovalTest::approved_sealed_read_only_and_amended() {
     std::unique_ptr<WorksheetWindow> amended(window.amend_with("Customer's address corrected"));
     QVERIFY(amended != nullptr);
     QVERIFY(!amended->is_read_only());
+    for (const char* field : {"Serial number", "Customer", "Customer's address", "Decision rule"})
+        QVERIFY2(header_typable(*amended, field), field);
+    QVERIFY(!header_typable(*amended, "Instrument"));
+    QVERIFY(action_enabled(*amended, "StartAsLeftAction"));
+    QVERIFY(!action_enabled(*amended, "AmendAction"));
     QVERIFY(amended->file_path().isEmpty());
     QCOMPARE(amended->worksheet().header.revision, std::string("1"));
     QCOMPARE(QString::fromStdString(amended->worksheet().header.replaces),

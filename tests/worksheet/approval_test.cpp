@@ -123,6 +123,14 @@ TEST(Approval, AnAmendmentIsANewUnapprovedRevisionThatNamesWhatItReplaces) {
                           "Reading of point 2 retyped");
     EXPECT_EQ(second.header.revision, "2");
     EXPECT_EQ(second.header.replaces, "CAL-2026-0057 (revision 1)");
+
+    // A revision edited by hand into something that is no count is taken as the first issue.
+    for (const auto& [given, next] : std::vector<std::pair<std::string, std::string>>{
+             {"7", "8"}, {"x", "1"}, {"-3", "1"}, {"2 ", "1"}, {"2147483647", "1"}, {"99999999999", "1"}}) {
+        Worksheet edited = approved;
+        edited.header.revision = given;
+        EXPECT_EQ(amended_worksheet(edited, "Retyped").header.revision, next) << given;
+    }
 }
 
 }  // namespace
