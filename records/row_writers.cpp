@@ -37,13 +37,13 @@ RecordFields record_fields_of_input(const RecordSettings& settings,
                                     const std::vector<std::string>& comments) {
     RecordFields fields =
         settings.fields_of_comments ? settings.fields_of_comments(comments) : RecordFields{};
-    for (const auto& [label, value] : settings.meta) {
+    for (const auto& given : settings.meta) {
         const auto same = std::find_if(fields.begin(), fields.end(),
-                                       [&label](const auto& field) { return field.first == label; });
+                                       [&given](const auto& field) { return field.first == given.first; });
         if (same == fields.end()) {
-            fields.emplace_back(label, value);
+            fields.push_back(given);
         } else {
-            same->second = value;
+            same->second = given.second;
         }
     }
     return fields;
