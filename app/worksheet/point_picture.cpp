@@ -32,9 +32,12 @@ ToleranceDiagram::ToleranceDiagram(QWidget* parent) : QWidget(parent) {
 }
 
 void ToleranceDiagram::set_point(const std::optional<WorksheetRow>& row,
-                                 const std::optional<WorksheetRowResult>& result) {
+                                 const std::optional<WorksheetRowResult>& result,
+                                 const std::optional<WorksheetRowResult>& partner, Phase partner_phase) {
     row_ = row;
     result_ = result;
+    partner_ = partner;
+    partner_phase_ = partner_phase;
     update();
 }
 
@@ -111,6 +114,31 @@ void ToleranceDiagram::paintEvent(QPaintEvent*) {
         centred(x_of(reference + a), plus_text);
     }
 
+    // The other phase's reading: a dashed line in its decision's colour through the band, and under the
+    // tick labels an outline marker naming its phase. It is the same point, so the band is its band too.
+    if (partner_ && partner_->measured && partner_->evaluation) {
+        const QColor colour = status_fill(status_of(*partner_));
+        const double x = std::clamp(x_of(partner_->evaluation->reading), area.left() + 6, area.right() - 6);
+        painter.setPen(QPen(colour, 1.5, Qt::DashLine));
+        painter.drawLine(QPointF(x, track_top - 2), QPointF(x, track_top + track_height + 2));
+        const QString name = text_of(phase_text(partner_phase_));
+        const double marker = 12;  // the triangle's width, left of the name
+        const double width = marker + 4 + metrics.horizontalAdvance(name);
+        const double left = std::clamp(x - marker / 2.0, area.left(), area.right() - width);
+        const double top = label_top + metrics.height() + 4;
+        QPainterPath triangle;
+        triangle.moveTo(left + marker / 2.0, top + 1);
+        triangle.lineTo(left, top + metrics.height() - 3);
+        triangle.lineTo(left + marker, top + metrics.height() - 3);
+        triangle.closeSubpath();
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawPath(triangle);
+        painter.setPen(QColor(0x1c, 0x2b, 0x3a));
+        painter.drawText(QRectF(left + marker + 4, top, width - marker - 3, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+
     // The reading as a marker above the band, in its decision's colour.
     if (result_->measured) {
         const RowStatus status = status_of(*result_);
@@ -166,6 +194,7 @@ PointPicture::PointPicture(QWidget* parent) : QFrame(parent) {
     add("Tolerance used", tolerance_value);
     add("TUR", tur_value);
     add("Decision", decision_value);
+    add("Other phase", partner_value);
     grid_->addLayout(form, 2, 0);
     budget = new BudgetView;
     grid_->addWidget(budget, 3, 0);
@@ -228,13 +257,15 @@ int PointPicture::height_for_point(int width) const {
            margins.bottom() + 2 * frameWidth();
 }
 
-void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult* result) {
+void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult* result,
+                              PhasePartner partner) {
     if (row == nullptr || result == nullptr) {
         title_label->setText("No row selected");
         diagram->set_point(std::nullopt, std::nullopt);
         for (QLabel* label : {reading_value, limits_value, error_value, permitted_value, tolerance_value,
                               tur_value, decision_value})
             label->setText(kNone);
+        numbers_->setRowVisible(partner_value, false);
         budget->show_budget(nullptr, nullptr);
         return;
     }
@@ -243,7 +274,23 @@ void PointPicture::show_point(const WorksheetRow* row, const WorksheetRowResult*
         title += QStringLiteral(" at ") + text_of(row->reference) + " " + text_of(row->unit);
     if (!row->frequency.empty()) title += QStringLiteral(", ") + text_of(row->frequency) + " Hz";
     title_label->setText(title);
-    diagram->set_point(*row, *result);
+    const bool partnered = partner.row != nullptr && partner.result != nullptr;
+    diagram->set_point(*row, *result, partnered ? std::optional(*partner.result) : std::nullopt,
+                       partnered ? partner.row->phase : Phase::as_found);
+    numbers_->setRowVisible(partner_value, partnered);
+    if (partnered) {
+        // "As found:" beside an as-left row: the reading before adjustment and what it came to.
+        QString phase = text_of(phase_text(partner.row->phase));
+        phase[0] = phase[0].toUpper();
+        if (auto* label = qobject_cast<QLabel*>(numbers_->labelForField(partner_value)))
+            label->setText(phase + QStringLiteral(":"));
+        partner_value->setAccessibleName(phase);
+        const QString outcome = outcome_text(*partner.result);
+        partner_value->setText(partner.row->reading.empty()
+                                   ? QStringLiteral("not measured yet")
+                                   : text_of(partner.row->reading) + " " + text_of(partner.row->unit) +
+                                         (outcome.isEmpty() ? QString() : QStringLiteral(", ") + outcome));
+    }
 
     const auto or_none = [](const QString& text) { return text.isEmpty() ? kNone : text; };
     const TestPointEvaluation* evaluated = result->evaluation ? &*result->evaluation : nullptr;

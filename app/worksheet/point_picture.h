@@ -2,7 +2,7 @@
 
 // The selected worksheet row drawn large: the tolerance band ±a around the reference, the guard bands
 // of the rule inside its ends, the reading as a marker, the row's numbers beneath and its uncertainty
-// budget.
+// budget. A point measured as found and again as left shows the other phase's reading beside its own.
 
 #include <QFrame>
 #include <optional>
@@ -17,13 +17,22 @@ namespace dmm {
 
 class BudgetView;
 
+// The same point in the other phase: the as-found row of an as-left one, or the as-left row of an
+// as-found one.
+struct PhasePartner {
+    const WorksheetRow* row = nullptr;
+    const WorksheetRowResult* result = nullptr;
+};
+
 // The band and the marker alone; the numbers are PointPicture's labels.
 class ToleranceDiagram : public QWidget {
     Q_OBJECT
 
   public:
     explicit ToleranceDiagram(QWidget* parent = nullptr);
-    void set_point(const std::optional<WorksheetRow>& row, const std::optional<WorksheetRowResult>& result);
+    void set_point(const std::optional<WorksheetRow>& row, const std::optional<WorksheetRowResult>& result,
+                   const std::optional<WorksheetRowResult>& partner = std::nullopt,
+                   Phase partner_phase = Phase::as_found);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -33,6 +42,8 @@ class ToleranceDiagram : public QWidget {
   private:
     std::optional<WorksheetRow> row_;
     std::optional<WorksheetRowResult> result_;
+    std::optional<WorksheetRowResult> partner_;  // drawn as an outline marker, named by its phase
+    Phase partner_phase_ = Phase::as_found;
 };
 
 class PointPicture : public QFrame {
@@ -41,7 +52,7 @@ class PointPicture : public QFrame {
   public:
     explicit PointPicture(QWidget* parent = nullptr);
     // No row: the picture asks for one to be selected.
-    void show_point(const WorksheetRow* row, const WorksheetRowResult* result);
+    void show_point(const WorksheetRow* row, const WorksheetRowResult* result, PhasePartner partner = {});
     // The height the title, the diagram and the numbers need at the given width; with the budget too
     // where it stands beside them.
     int height_for_point(int width) const;
@@ -55,6 +66,7 @@ class PointPicture : public QFrame {
     QLabel* tolerance_value = nullptr;
     QLabel* tur_value = nullptr;
     QLabel* decision_value = nullptr;
+    QLabel* partner_value = nullptr;  // the other phase's reading and decision; its row hidden without one
     BudgetView* budget = nullptr;
 
   protected:

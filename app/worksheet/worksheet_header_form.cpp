@@ -45,8 +45,6 @@ QString statement_choice(const std::string& statement) {
     }
 }
 
-QString text_of_view(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 constexpr std::size_t kInstrument = header_field_index(&WorksheetHeader::instrument);
 constexpr std::size_t kDecisionRule = header_field_index(&WorksheetHeader::decision_rule);
 constexpr std::size_t kStatement = header_field_index(&WorksheetHeader::statement);
@@ -67,24 +65,23 @@ QWidget* WorksheetWindow::create_header() {
     const auto say = [this](const QString& message) { statusBar()->showMessage(message, 10'000); };
     const auto line = [&](const HeaderField& field) {
         auto* input = new QLineEdit;
-        input->setAccessibleName(text_of_view(field.accessible_name));
-        input->setPlaceholderText(text_of_view(field.placeholder));
+        input->setAccessibleName(text_of(field.accessible_name));
+        input->setPlaceholderText(text_of(field.placeholder));
         connect(input, &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
         refuse_untypable_text(input, say);
         return input;
     };
     auto* instrument_field = new QLineEdit;
     instrument_field->setReadOnly(true);
-    instrument_field->setAccessibleName(text_of_view(kWorksheetHeaderFields[kInstrument].accessible_name));
+    instrument_field->setAccessibleName(text_of(kWorksheetHeaderFields[kInstrument].accessible_name));
     instrument_field->setFocusPolicy(Qt::NoFocus);
 
     auto* rule_combo = new QComboBox;
     rule_combo->setEditable(true);
     rule_combo->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& rule : decision_rule_examples()) rule_combo->addItem(text_of(rule));
-    rule_combo->lineEdit()->setPlaceholderText(
-        text_of_view(kWorksheetHeaderFields[kDecisionRule].placeholder));
-    rule_combo->setAccessibleName(text_of_view(kWorksheetHeaderFields[kDecisionRule].accessible_name));
+    rule_combo->lineEdit()->setPlaceholderText(text_of(kWorksheetHeaderFields[kDecisionRule].placeholder));
+    rule_combo->setAccessibleName(text_of(kWorksheetHeaderFields[kDecisionRule].accessible_name));
     connect(rule_combo, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
     connect(rule_combo->lineEdit(), &QLineEdit::editingFinished, this, &WorksheetWindow::apply_header_fields);
     refuse_untypable_text(rule_combo->lineEdit(), say);
@@ -92,7 +89,7 @@ QWidget* WorksheetWindow::create_header() {
 
     statement_combo_ = new QComboBox;
     statement_combo_->addItems({"binary", "non-binary"});
-    statement_combo_->setAccessibleName(text_of_view(kWorksheetHeaderFields[kStatement].accessible_name));
+    statement_combo_->setAccessibleName(text_of(kWorksheetHeaderFields[kStatement].accessible_name));
     connect(statement_combo_, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
 
     // The lab's standards by their records' names; another name may be typed, and is refused with the
@@ -105,9 +102,8 @@ QWidget* WorksheetWindow::create_header() {
         standard_combo_->addItem(text_of(choice.name));
         standard_combo_->setItemData(standard_combo_->count() - 1, choice.description, Qt::ToolTipRole);
     }
-    standard_combo_->lineEdit()->setPlaceholderText(
-        text_of_view(kWorksheetHeaderFields[kStandard].placeholder));
-    standard_combo_->setAccessibleName(text_of_view(kWorksheetHeaderFields[kStandard].accessible_name));
+    standard_combo_->lineEdit()->setPlaceholderText(text_of(kWorksheetHeaderFields[kStandard].placeholder));
+    standard_combo_->setAccessibleName(text_of(kWorksheetHeaderFields[kStandard].accessible_name));
     connect(standard_combo_, &QComboBox::activated, this, &WorksheetWindow::apply_header_fields);
     connect(standard_combo_->lineEdit(), &QLineEdit::editingFinished, this,
             &WorksheetWindow::apply_header_fields);
@@ -117,8 +113,8 @@ QWidget* WorksheetWindow::create_header() {
     // has no editing-finished of its own.
     const auto lines = [&](const HeaderField& field) {
         auto* input = new QPlainTextEdit;
-        input->setAccessibleName(text_of_view(field.accessible_name));
-        input->setPlaceholderText(text_of_view(field.placeholder));
+        input->setAccessibleName(text_of(field.accessible_name));
+        input->setPlaceholderText(text_of(field.placeholder));
         input->setTabChangesFocus(true);
         input->setFixedHeight(input->fontMetrics().lineSpacing() * 3 + 12);
         auto* pause = new QTimer(input);
@@ -165,8 +161,8 @@ QWidget* WorksheetWindow::create_header() {
             assigned->setFocusPolicy(Qt::ClickFocus);
         }
         header_inputs_[index] = input;
-        (field.certificate ? certificate_forms : forms)[field.form_column]->addRow(
-            text_of_view(field.form_label), input);
+        (field.certificate ? certificate_forms : forms)[field.form_column]->addRow(text_of(field.form_label),
+                                                                                   input);
     }
     for (QFormLayout* form : forms) {
         set_form_buddies(*form);

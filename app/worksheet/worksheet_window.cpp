@@ -171,8 +171,10 @@ void WorksheetWindow::connect_model() {
     });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
-                const int current = table_->currentIndex().row();
-                if (current >= from.row() && current <= to.row()) show_current_point();
+                // The picture shows the current row and its other phase's.
+                const auto within = [&](int row) { return row >= from.row() && row <= to.row(); };
+                if (within(table_->currentIndex().row()) || (shown_partner_ && within(*shown_partner_)))
+                    show_current_point();
             });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { show_current_point(); });
     connect(model_, &WorksheetModel::row_recomputed, this, [this](int row, const QString& error) {
@@ -234,11 +236,26 @@ void WorksheetWindow::show_run_status() {
 
 void WorksheetWindow::show_current_point() {
     const int row = table_->currentIndex().row();
+    shown_partner_.reset();
     if (row < 0 || row >= model_->rowCount()) {
         picture_->show_point(nullptr, nullptr);
         return;
     }
-    picture_->show_point(&model_->row(row), &model_->result(row));
+    // The same point in the other phase: an as-left row's as-found row, or the first as-left row
+    // measured again from this as-found one.
+    std::optional<int> partner = model_->as_found_row(row);
+    if (!partner && model_->row(row).phase == Phase::as_found) {
+        for (int other = 0; other < model_->rowCount(); ++other) {
+            if (model_->as_found_row(other) == row) {
+                partner = other;
+                break;
+            }
+        }
+    }
+    shown_partner_ = partner;
+    picture_->show_point(
+        &model_->row(row), &model_->result(row),
+        partner ? PhasePartner{&model_->row(*partner), &model_->result(*partner)} : PhasePartner{});
 }
 
 }  // namespace dmm

@@ -215,6 +215,7 @@ class WorksheetWindow : public WorksheetWindowBase {
     QComboBox* standard_combo_ = nullptr;
     QLabel* rule_explanation_label_ = nullptr;
     QLabel* run_status_label_ = nullptr;
+    std::optional<int> shown_partner_;  // the other phase's row the point picture shows, if any
     // The actions that change the worksheet, off while it is approved, and Amend, on only then.
     std::vector<QAction*> editing_actions_;
     QAction* amend_action_ = nullptr;

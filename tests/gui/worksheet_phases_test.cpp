@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QBrush>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/worksheet/point_picture.h"
 #include "app/worksheet/status_colours.h"
 #include "app/worksheet/worksheet_model.h"
 #include "app/worksheet/worksheet_window.h"
@@ -123,6 +125,28 @@ void WorksheetPhasesTest::start_as_left_adds_each_point_once_beside_its_as_found
     QCOMPARE(cell(model, 3, WorksheetModel::as_found_column), QStringLiteral("1.5004  FAIL"));
     QCOMPARE(model.index(3, WorksheetModel::as_found_column).data(Qt::ForegroundRole).value<QBrush>().color(),
              status_text_colour(RowStatus::fail));
+
+    // The selected point shows its other phase beside its own: the as-found reading and decision for an
+    // as-left row, the as-left ones for an as-found row, nothing for a point measured once.
+    auto* picture = window.findChild<PointPicture*>();
+    QVERIFY(picture != nullptr);
+    const auto other_phase = [&](int row) -> QString {
+        table_of(window)->setCurrentIndex(model.index(row, WorksheetModel::reading_column));
+        if (picture->partner_value->isHidden()) return {};
+        return picture->partner_value->accessibleName() + ": " + picture->partner_value->text();
+    };
+    QCOMPARE(other_phase(3), QStringLiteral("As found: 1.5004 V, FAIL"));
+    QCOMPARE(other_phase(0), QStringLiteral("As left: 1.50001 V, PASS"));
+    QCOMPARE(other_phase(5), QStringLiteral("As found: not measured yet"));
+    // Typed into the as-left row while its as-found row is selected, the picture follows.
+    table_of(window)->setCurrentIndex(model.index(1, WorksheetModel::reading_column));
+    QVERIFY(model.setData(model.index(4, WorksheetModel::reading_column), "0.99999"));
+    QCOMPARE(picture->partner_value->text(), QStringLiteral("0.99999 V, PASS"));
+
+    WorksheetWindow single(found_worksheet());
+    single.show();
+    table_of(single)->setCurrentIndex(model_of(single)->index(0, WorksheetModel::reading_column));
+    QVERIFY(single.findChild<PointPicture*>()->partner_value->isHidden());
 }
 
 void WorksheetPhasesTest::the_phase_is_chosen_from_its_two_texts() {
