@@ -3,9 +3,11 @@
 #include <QBoxLayout>
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -46,7 +48,11 @@ WorksheetWindow::WorksheetWindow(Worksheet worksheet, WorksheetDocument document
     // The icon and the shared style sheet come from the application, which applies both to every
     // window. The worksheet's own rules go on before its widgets exist, so that each is polished once.
     if (const std::optional<QString> style_sheet = read_worksheet_style_sheet()) setStyleSheet(*style_sheet);
-    resize(1180, 780);
+    // A small or magnified screen gets a window that fits it, title bar and panel included.
+    QSize size(1180, 780);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    resize(size);
     setMinimumSize(640, 480);
     restore_window_geometry(*this);
 
