@@ -552,15 +552,15 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
                                          {"Reference", 7, true, nullptr},
                                          {"Reading", 8, true, nullptr},
                                          {"Unit", 4, false, nullptr},
-                                         {"Error ± tolerance", 10, true, nullptr},
+                                         {"Error ± tolerance", 11, true, nullptr},
                                          {"Specification limits", 11, false, nullptr},
-                                         {"Acceptable readings", 9, false, nullptr},
+                                         {"Acceptable readings", 8, false, nullptr},
                                          {"Decision", 12, false, nullptr},
-                                         {"TUR", 5, true, &Columns::conformity},
+                                         {"TUR", 4, true, &Columns::conformity},
                                          {"Risk", 7, true, &Columns::conformity},
                                          {"U (k)", 7, true, &Columns::conformity},
                                          {"Global risks", 7, true, &Columns::global_risks},
-                                         {"% of tolerance", 8, false, nullptr}};
+                                         {"% of tolerance", 9, false, nullptr}};
         const auto shown = [&columns](const Heading& heading) {
             return heading.shown == nullptr || columns.*heading.shown;
         };

@@ -156,7 +156,8 @@ class UnitReader {
             const auto [row_top, row_bottom] = rows_extent(table, row, last);
             Unit unit{.top = row_top, .bottom = row_bottom, .cut_above = kCutAboveRow};
             if (repeated) {
-                unit.header_top = header.top - kCutAboveRow;
+                // Not quite up to its cell's top: a descender of the section's heading may reach there.
+                unit.header_top = header.top - kCutAboveRow / 2;
                 unit.header_bottom = first_row_top - kCutAboveRow;
             }
             add(units, unit);

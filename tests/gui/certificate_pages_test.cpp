@@ -209,8 +209,9 @@ class CertificatePagesTest : public QObject {
         QVERIFY(headings > 4);
     }
 
-    // Every table row on one page, the points' tables' heading row above the rows each page continues
-    // them with, and the first page filled below the certificate's head.
+    // The pages follow on from each other, every table row is on one page, a points' table's heading
+    // row is above the rows each page continues it with, and the first page is filled below the
+    // certificate's head.
     void rows_stay_whole_on_their_pages_data() {
         QTest::addColumn<int>("points");
         QTest::newRow("60 points") << 60;
@@ -266,7 +267,8 @@ class CertificatePagesTest : public QObject {
         QVERIFY(rows > points);
         QVERIFY(continued > 0);
 
-        // The first points' table starts on the first page with more than its first point.
+        // The first points' table starts on the first page, which holds every row of it that fits: the
+        // first row on the next page would not have.
         QTextTable* points_table = nullptr;
         for (QTextTable* table : body_tables(document)) {
             if (table->format().headerRowCount() == 1 && table->rows() > 3) {
@@ -275,11 +277,14 @@ class CertificatePagesTest : public QObject {
             }
         }
         QVERIFY(points_table != nullptr);
-        int on_first_page = 0;
-        for (int row = 1; row < points_table->rows(); ++row)
-            on_first_page +=
-                extent_of_row(document, *points_table, row).bottom <= record.pages.front().bottom ? 1 : 0;
-        QVERIFY2(on_first_page >= 2, qPrintable(QString::number(on_first_page)));
+        const RecordPage& first_page = record.pages.front();
+        int row = 1;
+        while (row < points_table->rows() &&
+               extent_of_row(document, *points_table, row).bottom <= first_page.bottom)
+            ++row;
+        QVERIFY2(row >= 2, "no point on the first page");
+        QVERIFY(row < points_table->rows());
+        QVERIFY(extent_of_row(document, *points_table, row).bottom - first_page.top > record.page_height);
     }
 
     // A decision is read as one word: "CONDITIONAL PASS" stays on one line in its cell.
