@@ -69,12 +69,12 @@ const dmm::RecordPageMarks kMarks{.identity = QStringLiteral("Certificate CAL-20
                                   .laboratory = QStringLiteral("Harbour Calibration Laboratory")};
 
 void Html(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(certificate_html());
+    for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(certificate_html());
 }
 
 void Document(benchmark::State& state) {
     const QString html = QString::fromStdString(certificate_html());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         QTextDocument document;
         document.setHtml(html);
         benchmark::DoNotOptimize(document.blockCount());
@@ -84,7 +84,7 @@ void Document(benchmark::State& state) {
 void Layout(benchmark::State& state) {
     const QString html = QString::fromStdString(certificate_html());
     int pages = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Pdf pdf;
         pages = static_cast<int>(dmm::paginated_record(html, &lab(), *pdf.writer)->pages.size());
     }
@@ -93,7 +93,7 @@ void Layout(benchmark::State& state) {
 
 void Paint(benchmark::State& state) {
     const QString html = QString::fromStdString(certificate_html());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         Pdf pdf;
         const std::optional<dmm::PaginatedRecord> record = dmm::paginated_record(html, &lab(), *pdf.writer);
@@ -104,7 +104,7 @@ void Paint(benchmark::State& state) {
 
 void Whole(benchmark::State& state) {
     qint64 size = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Pdf pdf;
         const QString html = QString::fromStdString(certificate_html());
         dmm::paint_record_pages(*dmm::paginated_record(html, &lab(), *pdf.writer), kMarks, *pdf.writer);
