@@ -50,6 +50,7 @@ tr.noted td { border-bottom: none; }
 tr.notes td { padding-top: 0; }
 td.notes { font-size: 12px; color: #424a53; white-space: pre-wrap; overflow-wrap: anywhere; }
 td { overflow-wrap: anywhere; }
+td.decision { white-space: nowrap; }
 .verdict { display: inline-block; padding: 1px 8px; border-radius: 9px; font-size: 11px; font-weight: 700;
            white-space: nowrap; }
 .pass { background: #dafbe1; color: #116329; }
@@ -370,7 +371,7 @@ void point_row(std::string& page, const RecordPoint& point, const Columns& colum
     error_cell(page, point);
     limits_cell(page, point);
     element(page, "td", limits, "limits");
-    page += "<td><span class=\"verdict ";
+    page += "<td class=\"decision\"><span class=\"verdict ";
     page += tone_class(point);
     page += "\">";
     append_html_escaped(page, outcome_name(outcome_of(point)));
@@ -551,15 +552,15 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
                                          {"Reference", 7, true, nullptr},
                                          {"Reading", 8, true, nullptr},
                                          {"Unit", 4, false, nullptr},
-                                         {"Error ± tolerance", 10, true, nullptr},
+                                         {"Error ± tolerance", 11, true, nullptr},
                                          {"Specification limits", 11, false, nullptr},
-                                         {"Acceptable readings", 9, false, nullptr},
+                                         {"Acceptable readings", 8, false, nullptr},
                                          {"Decision", 12, false, nullptr},
-                                         {"TUR", 5, true, &Columns::conformity},
+                                         {"TUR", 4, true, &Columns::conformity},
                                          {"Risk", 7, true, &Columns::conformity},
                                          {"U (k)", 7, true, &Columns::conformity},
                                          {"Global risks", 7, true, &Columns::global_risks},
-                                         {"% of tolerance", 8, false, nullptr}};
+                                         {"% of tolerance", 9, false, nullptr}};
         const auto shown = [&columns](const Heading& heading) {
             return heading.shown == nullptr || columns.*heading.shown;
         };

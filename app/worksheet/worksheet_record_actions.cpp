@@ -3,6 +3,7 @@
 // out as an A4 PDF. Both come from worksheet_record(), so the window and
 // `dmm-verify --format csv|html` over the saved file agree.
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTextDocument>
 
@@ -33,6 +35,10 @@ namespace {
 
 // The record's pages, printed or written as PDF: A4 landscape (its tables have up to ten columns).
 const QMarginsF kRecordMarginsMillimetres(14, 14, 14, 14);
+
+// A record of this many points takes seconds to lay out and paint: its progress is shown, and the
+// window is repainted meanwhile.
+constexpr std::size_t kPointsShowingProgress = 100;
 
 // "<dir>/<base>-record.<extension>" beside the saved worksheet, or in the folder last used for one that
 // has not been saved.
@@ -106,8 +112,39 @@ bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
     settings.lab = lab_profile_;
     const std::optional<std::string> html = record_text(settings);
     if (!html) return false;
-    const std::unique_ptr<QTextDocument> document = paginated_record(
-        QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())), lab_profile_.get(), device);
+
+    // Window-modal, so that nothing changes the worksheet while its record is laid out. Cancel stops the
+    // laying out; the pages, once begun, are written whole (a printer has then printed some).
+    std::unique_ptr<QProgressDialog> dialog;
+    RecordProgress progress;
+    if (model_->worksheet().rows.size() >= kPointsShowingProgress) {
+        dialog = std::make_unique<QProgressDialog>(this);
+        dialog->setObjectName("RecordProgress");
+        dialog->setWindowTitle("Record");
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->setMinimumDuration(0);
+        progress = [&dialog](RecordStage stage, int done, int total) {
+            dialog->setLabelText(
+                stage == RecordStage::layout
+                    ? QStringLiteral("Laying out the record's pages…")
+                    : QStringLiteral("Writing page %1 of %2…").arg(std::min(done + 1, total)).arg(total));
+            dialog->setMaximum(total);
+            dialog->setValue(done);
+            QApplication::processEvents();
+            return stage == RecordStage::paint || !dialog->wasCanceled();
+        };
+    }
+    const auto cancelled = [this] {
+        statusBar()->showMessage(QStringLiteral("The record was not written: cancelled"), 5000);
+        return false;
+    };
+
+    const std::optional<PaginatedRecord> record =
+        paginated_record(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())),
+                         lab_profile_.get(), device, progress);
+    if (!record) return cancelled();
     // Every page names the certificate, by its number once it has one.
     const std::string& number = model_->header().certificate_number;
     const RecordPageMarks marks{
@@ -115,7 +152,8 @@ bool WorksheetWindow::render_record(QPagedPaintDevice& device) {
                                    : QStringLiteral("Certificate %1").arg(one_line_text(text_of(number))),
         .laboratory = lab_profile_ ? one_line_text(text_of(lab_profile_->name)) : QString(),
     };
-    paint_record_pages(*document, marks, device);
+    if (dialog) dialog->setCancelButton(nullptr);
+    paint_record_pages(*record, marks, device, progress);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "app/worksheet/worksheet_model.h"
 #include "planning/plan.h"
+#include "tests/certificate_run.h"
+#include "worksheet/header_fields.h"
 #include "worksheet/phases.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_file.h"
@@ -76,6 +78,21 @@ inline Worksheet demo_worksheet() {
                 .toStdString();
     }
     worksheet.rows.insert(after_4_volts, left.begin(), left.end());
+    return worksheet;
+}
+
+// The demonstration's plans repeated to the given number of points, with every certificate field of
+// certificate_run() filled: a long certificate.
+inline Worksheet demo_certificate(std::size_t points) {
+    Worksheet worksheet = demo_worksheet();
+    const std::vector<WorksheetRow> plan = worksheet.rows;
+    while (worksheet.rows.size() < points)
+        worksheet.rows.insert(worksheet.rows.end(), plan.begin(), plan.end());
+    worksheet.rows.resize(points);
+    const Worksheet filled = certificate_run();
+    for (const HeaderField& field : kWorksheetHeaderFields) {
+        if (field.certificate) worksheet.header.*field.text = filled.header.*field.text;
+    }
     return worksheet;
 }
 

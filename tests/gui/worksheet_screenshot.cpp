@@ -26,7 +26,7 @@
 
 namespace {
 
-// A laboratory with a drawn logo, and the demonstration's plans repeated to 60 points with every
+// A laboratory with a drawn logo, for the demonstration's plans repeated to 60 points with every
 // certificate field filled.
 dmm::LabProfile demo_lab() {
     QImage image(240, 96, QImage::Format_ARGB32);
@@ -53,18 +53,6 @@ dmm::LabProfile demo_lab() {
     return dmm::certificate_lab(bytes.toStdString());
 }
 
-dmm::Worksheet demo_certificate() {
-    dmm::Worksheet worksheet = dmm::testing::demo_worksheet();
-    const std::vector<dmm::WorksheetRow> plan = worksheet.rows;
-    while (worksheet.rows.size() < 60) worksheet.rows.insert(worksheet.rows.end(), plan.begin(), plan.end());
-    worksheet.rows.resize(60);
-    const dmm::Worksheet filled = dmm::certificate_run();
-    for (const dmm::HeaderField& field : dmm::kWorksheetHeaderFields) {
-        if (field.certificate) worksheet.header.*field.text = filled.header.*field.text;
-    }
-    return worksheet;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,7 +67,8 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle("Fusion");
     dmm::apply_application_resources(application);
     if (pdf) {
-        dmm::WorksheetWindow window(certificate ? demo_certificate() : dmm::testing::demo_worksheet());
+        dmm::WorksheetWindow window(certificate ? dmm::testing::demo_certificate(60)
+                                                : dmm::testing::demo_worksheet());
         if (certificate) window.set_lab_profile(std::make_shared<const dmm::LabProfile>(demo_lab()));
         const bool written = window.export_pdf_to(QString::fromLocal8Bit(argv[1]));
         dmm::testing::model_of(window)->set_modified(false);
@@ -89,7 +78,8 @@ int main(int argc, char* argv[]) {
     const int height = argc > 3 ? QString(argv[3]).toInt() : 780;
 
     const bool details = argc > 4 && QString(argv[4]) == QStringLiteral("details");
-    auto* window = new dmm::WorksheetWindow(details ? demo_certificate() : dmm::testing::demo_worksheet());
+    auto* window = new dmm::WorksheetWindow(details ? dmm::testing::demo_certificate(60)
+                                                    : dmm::testing::demo_worksheet());
     if (details)
         window->findChild<QToolButton*>(QStringLiteral("CertificateDetailsToggle"))->setChecked(true);
     window->resize(width, height);
