@@ -44,6 +44,7 @@ table { border-collapse: collapse; width: 100%; margin-bottom: 6px; table-layout
 th, td { padding: 3px 4px; border-bottom: 1px solid #d0d7de; text-align: left; vertical-align: top; }
 th { background: #f3f4f6; font-size: 11px; font-weight: 600; border-bottom: 1px solid #8c959f; }
 th.number { text-align: right; }
+th.lines { white-space: nowrap; }
 td.number { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.limits { font-variant-numeric: tabular-nums; overflow-wrap: normal; }
 tr.noted td { border-bottom: none; }
@@ -554,13 +555,15 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
                                          {"Unit", 4, false, nullptr},
                                          {"Error ± tolerance", 11, true, nullptr},
                                          {"Specification limits", 11, false, nullptr},
-                                         {"Acceptable readings", 8, false, nullptr},
+                                         {"Acceptable<br>readings", 8, false, nullptr},
                                          {"Decision", 12, false, nullptr},
                                          {"TUR", 4, true, &Columns::conformity},
                                          {"Risk", 7, true, &Columns::conformity},
                                          {"U (k)", 7, true, &Columns::conformity},
                                          {"Global risks", 7, true, &Columns::global_risks},
-                                         {"% of tolerance", 9, false, nullptr}};
+                                         // Its lines set, so that the last column, which a print layout
+                                         // gives what the others leave, never breaks a word.
+                                         {"% of<br>tolerance", 9, false, nullptr}};
         const auto shown = [&columns](const Heading& heading) {
             return heading.shown == nullptr || columns.*heading.shown;
         };
@@ -571,7 +574,10 @@ void append_point_tables(std::string& page, const CalibrationRecord& record, con
             if (!shown(heading)) continue;
             // Whole percents, rounded down so that they never add up to more than the table: the print
             // layout reads no fraction of one, and starves the last column of what the others overdraw.
-            page += heading.number ? "<th class=\"number\" width=\"" : "<th width=\"";
+            const bool lines = heading.title.find("<br>") != std::string_view::npos;
+            page += heading.number ? "<th class=\"number\" width=\""
+                    : lines        ? "<th class=\"lines\" width=\""
+                                   : "<th width=\"";
             page += std::to_string(100 * heading.width / total);
             page += "%\">";
             page += heading.title;
