@@ -34,11 +34,9 @@ const char* const kColumnTips[] = {
     "The selected range",
     "The unit in which the reference, U and the reading are typed",
     "The calibrator's value",
-    "Expanded uncertainty of the reference: in the row's unit, with its unit (30 µV) or in ppm of the "
-    "reference (8 ppm); blank: none",
+    "Expanded uncertainty of the reference: in the row's unit, as 30 µV or as 8 ppm; blank: none",
     "Coverage factor of U ref; blank: 2",
-    "One digit of the meter's display on the range, in the row's unit or with its unit (10 µV); blank: "
-    "left out of the budget",
+    "One digit of the meter's display on the range, in the row's unit or as 10 µV; blank: none",
     "Signal frequency of AC points, in hertz",
     "Additional crest-factor uncertainty (AC points)",
     "As found, as the meter came in, or as left, after it was adjusted",

@@ -93,7 +93,7 @@ void WorksheetBudgetTest::uncertainty_and_resolution_cells_take_a_unit_or_ppm() 
         QVERIFY(editor != nullptr);
         editor->selectAll();
         editor->insert(text);  // as a keyboard with µ and Ω types it; keyClicks sends ASCII only
-        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!table->is_editing());
     };
     const QModelIndex u_cell = model.index(0, WorksheetModel::expanded_uncertainty_column);
