@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/shell/qt_text.h"
@@ -62,6 +65,21 @@ QString too_many_rows_message(const PlanTooLargeError& refusal, std::size_t exis
         .arg(refusal.max_points());
 }
 
+// The rows scroll up and down only: the area asks for their width (as styled, so asked once shown)
+// and the scroll bar's beside it, so that no field is cut off.
+class RowsScrollArea : public QScrollArea {
+  public:
+    QSize sizeHint() const override { return with_bar(widget()->sizeHint()); }
+    QSize minimumSizeHint() const override {
+        return {with_bar(widget()->minimumSizeHint()).width(), QScrollArea::minimumSizeHint().height()};
+    }
+
+  private:
+    QSize with_bar(QSize size) const {
+        return size + QSize(verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth());
+    }
+};
+
 QLabel* column_title(const QString& text) {
     auto* title = new QLabel(text);
     title->setObjectName("PlanColumnTitle");
@@ -84,12 +102,13 @@ AddPointsDialog::AddPointsDialog(const std::string& instrument_key, std::size_t 
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new RowsScrollArea;
     scroll->setObjectName("PlanFunctions");
     scroll->setAccessibleName("Functions");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(make_function_rows());
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(scroll, 1);
 
     message_label = new QLabel;
@@ -104,7 +123,9 @@ AddPointsDialog::AddPointsDialog(const std::string& instrument_key, std::size_t 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(sizeHint().expandedTo(QSize(640, 480)));
+    // No wider or taller than the screen: the rows' fields give way down to their least widths.
+    const QSize room = screen() != nullptr ? screen()->availableGeometry().size() : QSize(1280, 800);
+    resize(sizeHint().expandedTo(QSize(0, 480)).boundedTo(room));
 }
 
 QWidget* AddPointsDialog::make_function_rows() {
@@ -114,10 +135,13 @@ QWidget* AddPointsDialog::make_function_rows() {
     grid->addWidget(column_title("Function"), 0, 0);
     grid->addWidget(column_title("Ranges"), 0, 1);
     grid->addWidget(column_title("Percentages"), 0, 2);
-    grid->addWidget(column_title("Frequencies (Hz)"), 0, 3);
+    grid->addWidget(column_title("AC frequencies (Hz)"), 0, 3);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 2);
     grid->setColumnStretch(3, 2);
+    // Wide enough for a few items of each list at any font size.
+    const QFontMetrics metrics = content->fontMetrics();
+    const auto field_width = [&](const char* sample) { return metrics.horizontalAdvance(sample) + 24; };
 
     const InstrumentProfile* profile = INSTRUMENT_PROFILES.find(instrument_key_);
     if (profile == nullptr) return content;
@@ -132,9 +156,11 @@ QWidget* AddPointsDialog::make_function_rows() {
         row.ranges->setObjectName("PlanRanges");
         row.ranges->setAccessibleName("Ranges of " + name);
         row.ranges->setPlaceholderText("All ranges");
+        row.ranges->setMinimumWidth(field_width("400 mV; 40 V"));
         row.percents = new QLineEdit("10, 50, 90");
         row.percents->setObjectName("PlanPercents");
         row.percents->setAccessibleName("Percentages of " + name);
+        row.percents->setMinimumWidth(field_width("10, 50, 90, 100"));
         const int line = grid->rowCount();
         grid->addWidget(row.chosen, line, 0);
         grid->addWidget(row.ranges, line, 1);
@@ -145,13 +171,14 @@ QWidget* AddPointsDialog::make_function_rows() {
             row.frequencies->setObjectName("PlanFrequencies");
             row.frequencies->setAccessibleName("Frequencies of " + name);
             row.frequencies->setPlaceholderText("Usual per range");
+            row.frequencies->setMinimumWidth(field_width("60, 1000, 5000"));
             grid->addWidget(row.frequencies, line, 3);
         }
         if (takes_negative_points(function)) {
             row.negative = new QCheckBox("Also negative");
             row.negative->setObjectName("PlanNegative");
             row.negative->setAccessibleName("Negative points of " + name);
-            grid->addWidget(row.negative, line, 4);
+            grid->addWidget(row.negative, line, 3);  // DC functions take no frequency
         }
         // A row's fields take input once its function is ticked.
         QList<QWidget*> fields = {row.ranges, row.percents};
