@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "calculator/number_text.h"
@@ -173,6 +174,44 @@ void add_standard_options(CLI::App& app, RawOptions& raw) {
     app.add_option("--date", raw.date);
 }
 
+// --function, --range, --points and --frequency in the order given: each --function starts that
+// function's settings, and the options after it are its own; those before any --function are the
+// request's, for every function. CLI11 keeps each option's values in order, and the parse order says
+// which option each next value on the line belongs to.
+void read_plan_selection(const CLI::App& plan, PlanRequest& request) {
+    std::map<const CLI::Option*, std::size_t> taken;  // values of each option read so far
+    for (const CLI::Option* option : plan.parse_order()) {
+        const std::string name = option->get_name();
+        if (name != "--function" && name != "--range" && name != "--points" && name != "--frequency")
+            continue;
+        const std::string& value = option->results().at(taken[option]++);
+        if (name == "--function") {
+            request.function_settings.push_back({.function = value});
+            continue;
+        }
+        PlanFunctionSettings* own =
+            request.function_settings.empty() ? nullptr : &request.function_settings.back();
+        if (name == "--range") {
+            if (own == nullptr) {
+                request.ranges.push_back(value);
+            } else {
+                if (!own->ranges) own->ranges.emplace();
+                own->ranges->push_back(value);
+            }
+        } else if (name == "--points") {
+            (own == nullptr ? request.percents : own->percents.emplace()) = read_percent_list(value);
+        } else {
+            const double frequency = read_number(value, "--frequency");
+            if (own == nullptr) {
+                request.frequencies_hz.push_back(frequency);
+            } else {
+                if (!own->frequencies_hz) own->frequencies_hz.emplace();
+                own->frequencies_hz->push_back(frequency);
+            }
+        }
+    }
+}
+
 void read_decisions(const RawOptions& raw, DecisionDefaults& decisions) {
     try {
         if (!raw.decision_rule.empty()) decisions.rule = parse_decision_rule(raw.decision_rule);
@@ -257,12 +296,8 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
             throw UsageError("plan needs the instrument: dmm-verify plan INSTRUMENT [options]");
         PlanRequest& request = options.plan.request;
         request.instrument = raw.instrument;
-        request.functions = raw.functions;
-        request.ranges = raw.ranges;
-        if (!raw.points.empty()) request.percents = read_percent_list(raw.points);
+        read_plan_selection(*plan, request);
         request.negative = raw.negative;
-        for (const std::string& frequency : raw.frequencies)
-            request.frequencies_hz.push_back(read_number(frequency, "--frequency"));
         if (!raw.temperature.empty()) request.temperature_c = read_number(raw.temperature, "--temperature");
         options.plan.delimiter = delimiter;
         options.plan.decimal_comma = raw.decimal_comma;
@@ -316,7 +351,8 @@ std::string help_text() {
            "  reference_uncertainty  the calibrator's expanded uncertainty: in the row's unit, with a\n"
            "                 unit of the quantity ('30 µV') or in ppm of the reference ('8 ppm')\n"
            "  coverage_factor        k of that uncertainty (default 2)\n"
-           "  resolution     one digit of the meter's display, in the row's unit\n"
+           "  resolution     one digit of the meter's display, in the row's unit or with a unit of\n"
+           "                 the quantity ('10 µV')\n"
            "  coverage_probability   overrides --coverage-probability for the row\n"
            "  decision_rule  overrides --decision-rule for the row\n"
            "  statement      overrides --statement for the row\n"
@@ -385,6 +421,11 @@ std::string plan_help_text() {
            "                   points the calibrator cannot source or whose TUR is below the minimum\n"
            "  --date D         the day the points will be measured (default: today)\n"
            "  --min-tur R      the lowest TUR that is not flagged (default 4)\n"
+           "\n"
+           "--range, --points and --frequency given before any --function apply to every function (a\n"
+           "range to each function that has it); given after a --function, to that function alone, in\n"
+           "place of those given before. 'plan KV7140 --function \"DC Voltage\" --range 40V --function\n"
+           "\"AC Voltage\" --frequency 60' tests DC voltage on 40 V and AC voltage on every range at 60 Hz.\n"
            "\n"
            "Functions without ranges or accuracy data are left out with a note on standard error.\n"
            "A plan has at most 100000 points, the rows a worksheet holds; a larger one is refused with\n"

@@ -35,6 +35,19 @@ std::optional<double> reference_uncertainty_value(const std::string& text, const
     return parse_typed_uncertainty(text, selection.function, measurement.unit_factor, nominal).value;
 }
 
+// The resolution likewise, in the base unit: a plain number in the row's unit, or one with a unit of the
+// row's quantity ("10 µV"), never ppm.
+std::optional<double> resolution_value(const std::string& text, const Selection& selection,
+                                       const MeasurementInput& measurement) {
+    if (is_blank(text)) return std::nullopt;
+    try {
+        return parse_number(text, "resolution") * measurement.unit_factor;
+    } catch (const InvalidValueError&) {
+        if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) throw;
+    }
+    return parse_typed_resolution(text, selection.function, measurement.unit_factor);
+}
+
 }  // namespace
 
 bool TestPointEvaluation::failed() const {
@@ -65,7 +78,7 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     const std::optional<double> reference_uncertainty =
         reference_uncertainty_value(input.reference_uncertainty, input.selection, measurement);
     const std::optional<double> coverage_factor = optional_number(input.coverage_factor, "coverage factor");
-    const std::optional<double> resolution = optional_number(input.resolution, "resolution");
+    const std::optional<double> resolution = resolution_value(input.resolution, input.selection, measurement);
     const double coverage_probability = is_blank(input.coverage_probability)
                                             ? defaults.coverage_probability
                                             : parse_coverage_probability(input.coverage_probability);
@@ -76,7 +89,7 @@ void evaluate_test_point(const TestPointInput& input, const DecisionDefaults& de
     UncertaintyInput uncertainty;
     uncertainty.reference_uncertainty = reference_uncertainty.value_or(0.0);
     if (coverage_factor) uncertainty.coverage_factor = *coverage_factor;
-    if (resolution) uncertainty.resolution = *resolution * measurement.unit_factor;
+    if (resolution) uncertainty.resolution = *resolution;
     validate_uncertainty(uncertainty);
 
     // Without a typed U_ref, a point with a reference takes its reference component from the standard.

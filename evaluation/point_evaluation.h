@@ -35,7 +35,7 @@ struct TestPointInput {
     // the point has no reference).
     std::string reference_uncertainty;  // U_ref, the calibrator's expanded uncertainty
     std::string coverage_factor;        // k of U_ref; blank: 2
-    std::string resolution;             // one digit of the meter's display
+    std::string resolution;             // one digit of the meter's display; may carry its unit ("10 µV")
     // The p of the point's U, as --coverage-probability reads it (evaluation/coverage_probability.h);
     // blank: the defaults'.
     std::string coverage_probability;

@@ -13,6 +13,7 @@
 #include "planning/display_resolution.h"
 #include "planning/plan_frequency.h"
 #include "planning/printed_limits.h"
+#include "specifications/offered_functions.h"
 #include "text/text_format.h"
 
 namespace dmm {
@@ -33,45 +34,111 @@ void check_percents(const std::vector<double>& percents) {
     }
 }
 
-std::vector<std::string> chosen_functions(const InstrumentProfile& profile, const PlanRequest& request) {
-    if (request.functions.empty()) return profile.all_specifications.keys();
-    std::vector<std::string> functions;
-    for (const std::string& typed : request.functions) {
-        std::string function(resolve_function(profile, typed));
-        if (std::find(functions.begin(), functions.end(), function) == functions.end())
-            functions.push_back(std::move(function));
+void check_frequencies(const std::vector<double>& frequencies_hz) {
+    for (const double frequency : frequencies_hz) {
+        if (!std::isfinite(frequency)) throw InvalidValueError("The test frequency is not a finite number.");
     }
-    return functions;
 }
 
-// The ranges of each function that the request names, in table order. A typed range that no chosen
-// function has is refused, with the choices of every chosen function.
+// A check of one function's own setting, its refusal naming the function and the setting.
+template <class Check>
+void check_setting(const std::string& function, std::string_view setting, Check check) {
+    try {
+        check();
+    } catch (const InvalidValueError& refusal) {
+        throw InvalidValueError(plan_setting_message(function, setting, refusal.what()));
+    }
+}
+
+// One function of the plan with the settings it takes: its own where given, else the request's.
+struct FunctionChoice {
+    std::string function;  // the registry's label
+    bool own_ranges = false;
+    std::vector<std::string> ranges;  // typed; empty: every range
+    std::vector<double> percents;
+    std::vector<double> frequencies_hz;
+    bool negative = false;
+};
+
+FunctionChoice& choice_of(std::vector<FunctionChoice>& choices, std::string function,
+                          const PlanRequest& request) {
+    const auto found = std::find_if(choices.begin(), choices.end(), [&](const FunctionChoice& choice) {
+        return choice.function == function;
+    });
+    if (found != choices.end()) return *found;
+    return choices.emplace_back(FunctionChoice{.function = std::move(function),
+                                               .own_ranges = false,
+                                               .ranges = request.ranges,
+                                               .percents = request.percents,
+                                               .frequencies_hz = request.frequencies_hz,
+                                               .negative = request.negative});
+}
+
+std::vector<FunctionChoice> chosen_functions(const InstrumentProfile& profile, const PlanRequest& request) {
+    std::vector<FunctionChoice> choices;
+    if (request.functions.empty() && request.function_settings.empty()) {
+        for (std::string& function : profile.all_specifications.keys())
+            choice_of(choices, std::move(function), request);
+        return choices;
+    }
+    for (const std::string& typed : request.functions)
+        choice_of(choices, std::string(resolve_function(profile, typed)), request);
+    for (const PlanFunctionSettings& settings : request.function_settings) {
+        FunctionChoice& choice =
+            choice_of(choices, std::string(resolve_function(profile, settings.function)), request);
+        if (settings.ranges) {
+            choice.own_ranges = true;
+            choice.ranges = *settings.ranges;
+            check_setting(choice.function, "ranges", [&] {
+                for (const std::string& range : choice.ranges) resolve_range(profile, choice.function, range);
+            });
+        }
+        if (settings.percents) {
+            choice.percents = *settings.percents;
+            check_setting(choice.function, "percentages", [&] { check_percents(choice.percents); });
+        }
+        if (settings.frequencies_hz) {
+            choice.frequencies_hz = *settings.frequencies_hz;
+            check_setting(choice.function, "frequencies", [&] { check_frequencies(choice.frequencies_hz); });
+        }
+        if (settings.negative) choice.negative = *settings.negative;
+    }
+    return choices;
+}
+
+// The ranges of each function, in table order: its own, or those of the request that it has. A range of
+// the request that no function taking the request's ranges has is refused, with the choices of those
+// functions.
 std::vector<std::vector<std::string>> chosen_ranges(const InstrumentProfile& profile,
-                                                    const std::vector<std::string>& functions,
+                                                    const std::vector<FunctionChoice>& functions,
                                                     const PlanRequest& request) {
     std::vector<std::vector<std::string>> chosen(functions.size());
     std::vector<bool> found(request.ranges.size(), false);
+    std::vector<std::string> shared;  // the functions that take the request's ranges
     for (std::size_t f = 0; f < functions.size(); ++f) {
-        const RangeTable& table = profile.all_specifications.at(functions[f]);
-        if (request.ranges.empty()) {
+        const std::string& function = functions[f].function;
+        const RangeTable& table = profile.all_specifications.at(function);
+        if (functions[f].ranges.empty()) {
             chosen[f] = table.keys();
             continue;
         }
+        if (!functions[f].own_ranges) shared.push_back(function);
         for (const auto& [label, record] : table) {
-            for (std::size_t r = 0; r < request.ranges.size(); ++r) {
-                if (find_range(profile, functions[f], request.ranges[r]) != label) continue;
-                found[r] = true;
+            for (std::size_t r = 0; r < functions[f].ranges.size(); ++r) {
+                if (find_range(profile, function, functions[f].ranges[r]) != label) continue;
+                if (!functions[f].own_ranges) found[r] = true;
                 if (std::find(chosen[f].begin(), chosen[f].end(), label) == chosen[f].end())
                     chosen[f].push_back(label);
             }
         }
     }
+    if (shared.empty()) return chosen;  // every function has ranges of its own
     for (std::size_t r = 0; r < request.ranges.size(); ++r) {
         if (found[r]) continue;
         // With one function, the very message verify_measurement gives for the label.
-        if (functions.size() == 1) resolve_range(profile, functions.front(), request.ranges[r]);
+        if (shared.size() == 1) resolve_range(profile, shared.front(), request.ranges[r]);
         std::vector<std::string> choices;
-        for (const std::string& function : functions) {
+        for (const std::string& function : shared) {
             for (const std::string& label : profile.all_specifications.at(function).keys()) {
                 if (std::find(choices.begin(), choices.end(), label) == choices.end())
                     choices.push_back(label);
@@ -85,11 +152,11 @@ std::vector<std::vector<std::string>> chosen_ranges(const InstrumentProfile& pro
 
 // The frequencies of one AC range: those requested that a valid band holds, else the default.
 std::vector<double> frequencies_for(const RangeSpecification& record, const std::string& function,
-                                    const std::string& range, const PlanRequest& request,
+                                    const std::string& range, const std::vector<double>& requested,
                                     std::vector<std::string>& notes) {
-    if (request.frequencies_hz.empty()) return {default_test_frequency(record, range)};
+    if (requested.empty()) return {default_test_frequency(record, range)};
     std::vector<double> frequencies;
-    for (const double frequency : request.frequencies_hz) {
+    for (const double frequency : requested) {
         try {
             find_frequency_band(record, range, frequency);
             frequencies.push_back(frequency);
@@ -181,10 +248,8 @@ PlanLayout lay_out(const PlanRequest& request) {
     // Refused here: the notes and the plan's texts print them, and no engine check comes before.
     if (request.temperature_c && !std::isfinite(*request.temperature_c))
         throw InvalidValueError("The temperature is not a finite number.");
-    for (const double frequency : request.frequencies_hz) {
-        if (!std::isfinite(frequency)) throw InvalidValueError("The test frequency is not a finite number.");
-    }
-    const std::vector<std::string> functions = chosen_functions(profile, request);
+    check_frequencies(request.frequencies_hz);
+    const std::vector<FunctionChoice> functions = chosen_functions(profile, request);
     const std::vector<std::vector<std::string>> ranges = chosen_ranges(profile, functions, request);
 
     PlanLayout layout;
@@ -194,7 +259,7 @@ PlanLayout lay_out(const PlanRequest& request) {
     plan.temperature = number_text(plan.temperature_c);
 
     for (std::size_t f = 0; f < functions.size(); ++f) {
-        const std::string& function = functions[f];
+        const std::string& function = functions[f].function;
         if (ranges[f].empty()) continue;
         if (!has_accuracy_data(profile, function)) {
             plan.notes.push_back(function + " is skipped: the " + profile.general.display_name +
@@ -211,11 +276,10 @@ PlanLayout lay_out(const PlanRequest& request) {
                                  " is skipped: its ranges have no range value to take percentages of.");
             continue;
         }
-        const bool signed_readings =
-            std::find(kSignedFunctions.begin(), kSignedFunctions.end(), function) != kSignedFunctions.end();
-        std::vector<double> percents = request.percents;
-        if (request.negative && signed_readings) {
-            for (const double percent : request.percents) {
+        const bool signed_readings = takes_negative_points(function);
+        std::vector<double> percents = functions[f].percents;
+        if (functions[f].negative && signed_readings) {
+            for (const double percent : functions[f].percents) {
                 if (percent > 0) percents.push_back(-percent);
             }
         }
@@ -238,7 +302,8 @@ PlanLayout lay_out(const PlanRequest& request) {
             };
             if (information.requires_frequency) {
                 block.frequencies.clear();
-                for (const double frequency : frequencies_for(record, function, range, request, plan.notes))
+                for (const double frequency :
+                     frequencies_for(record, function, range, functions[f].frequencies_hz, plan.notes))
                     block.frequencies.emplace_back(frequency);
             }
             layout.blocks.push_back(std::move(block));
@@ -253,6 +318,41 @@ std::string plan_size_message(std::size_t points, std::size_t max_points) {
 }
 
 }  // namespace
+
+std::vector<std::string> plan_functions(std::string_view instrument) {
+    const InstrumentProfile& profile = get_instrument_profile(resolve_instrument_key(instrument));
+    std::vector<std::string> functions;
+    for (std::string& function : offered_functions(profile)) {
+        const RangeTable& table = profile.all_specifications.at(function);
+        if (std::any_of(table.begin(), table.end(),
+                        [](const auto& entry) { return entry.second.range_value.has_value(); }))
+            functions.push_back(std::move(function));
+    }
+    return functions;
+}
+
+bool takes_negative_points(std::string_view function) {
+    return std::find(kSignedFunctions.begin(), kSignedFunctions.end(), function) != kSignedFunctions.end();
+}
+
+std::optional<double> usual_test_frequency(std::string_view instrument, std::string_view function) {
+    const InstrumentProfile& profile = get_instrument_profile(resolve_instrument_key(instrument));
+    const std::string_view key = resolve_function(profile, function);
+    if (!profile.function_information.at(std::string(key)).requires_frequency) return std::nullopt;
+    std::optional<double> usual;
+    for (const auto& [label, record] : profile.all_specifications.at(std::string(key))) {
+        if (!record.range_value) continue;  // no points to test
+        const double frequency = default_test_frequency(record, label);
+        if (usual && *usual != frequency) return std::nullopt;
+        usual = frequency;
+    }
+    return usual;
+}
+
+std::string plan_setting_message(std::string_view function, std::string_view setting,
+                                 std::string_view reason) {
+    return std::string(function) + ", " + std::string(setting) + ": " + std::string(reason);
+}
 
 PlanTooLargeError::PlanTooLargeError(std::size_t points, std::size_t max_points)
     : InvalidValueError(plan_size_message(points, max_points)), points_(points), max_points_(max_points) {}

@@ -15,10 +15,25 @@
 
 namespace dmm {
 
+// The settings of one function of a plan. Those not given are the request's own; a list given empty
+// means what the request's empty list means (every range; each range's usual frequency).
+struct PlanFunctionSettings {
+    std::string function;                                 // as typed
+    std::optional<std::vector<std::string>> ranges = {};  // ranges of this function only
+    std::optional<std::vector<double>> percents = {};
+    std::optional<std::vector<double>> frequencies_hz = {};
+    std::optional<bool> negative = {};
+};
+
 struct PlanRequest {
     // Labels as typed; they resolve as resolve_selection resolves them ("kv7140", "dc voltage", "4V").
     std::string instrument;
-    std::vector<std::string> functions = {};  // empty: every function of the instrument
+    // The functions are those named here, then those of function_settings; every function of the
+    // instrument when both are empty. The fields below apply to each function whose settings do not
+    // give their own.
+    std::vector<std::string> functions = {};
+    // A function named twice takes the settings of both, the later given ones in place of the earlier.
+    std::vector<PlanFunctionSettings> function_settings = {};
     std::vector<std::string> ranges = {};  // empty: every range; else these, in each function that has them
     std::vector<double> percents = {10, 50, 90};  // of the range value, each from 0 to 100
     bool negative = false;                        // also the negative points on DC voltage and DC current
@@ -54,6 +69,21 @@ struct TestPlan {
     std::vector<std::string> notes;  // what was left out, and why
 };
 
+// The functions of the instrument that a plan has points on: those with accuracy data and a range with
+// a range value, in the registry's order. InvalidValueError for an unknown instrument.
+std::vector<std::string> plan_functions(std::string_view instrument);
+
+// True for the functions whose plans may take negative points too (DC voltage and DC current).
+bool takes_negative_points(std::string_view function);
+
+// The frequency at which a plan tests every range of an AC function when none is named, or none when its
+// ranges differ (or it takes no frequency); unknown names are InvalidValueError as make_test_plan's.
+std::optional<double> usual_test_frequency(std::string_view instrument, std::string_view function);
+
+// The refusal of a setting of one function: "AC Voltage, percentages: The test point ...".
+std::string plan_setting_message(std::string_view function, std::string_view setting,
+                                 std::string_view reason);
+
 // A plan whose request leaves every point out is refused by those who show it, with its notes.
 inline constexpr std::string_view kEmptyPlanMessage = "The plan has no points.";
 
@@ -78,8 +108,9 @@ std::size_t count_test_plan_points(const PlanRequest& request);
 // and frequencies that no valid band of a range holds are left out with a note. InvalidValueError for
 // an unknown instrument, function or range (with the message verify_measurement gives), a percentage
 // outside 0 to 100, a temperature or frequency that is not a finite number, or a temperature the
-// engine refuses; PlanTooLargeError for more than max_points points.
-// Callers that write a plan as a worksheet pass the rows a worksheet holds, so that it opens again.
+// engine refuses; a refused setting of one function's own names the function (plan_setting_message);
+// PlanTooLargeError for more than max_points points. Callers that write a plan as a worksheet pass the rows a
+// worksheet holds, so that it opens again.
 TestPlan make_test_plan(const PlanRequest& request, std::size_t max_points);
 
 }  // namespace dmm

@@ -14,8 +14,6 @@
 namespace dmm {
 namespace {
 
-constexpr std::string_view kFieldName = "reference uncertainty";
-
 // Bytes that can end a number: everything after the last of them is the unit.
 bool ends_number(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '_' || c == ' ' || c == '\t';
@@ -42,6 +40,48 @@ Split split_unit(std::string_view text) {
     return {text.substr(0, start), std::move(unit)};
 }
 
+// Either typed value; `field` names it in the refusals, and only a reference uncertainty may be in ppm.
+TypedUncertainty parse_typed_quantity(std::string_view text, std::string_view function,
+                                      double row_unit_factor, double reference, std::string_view field,
+                                      bool ppm_allowed) {
+    const std::string the_field = "The " + std::string(field);
+    const FunctionInformation* information = FUNCTION_INFORMATION.find(function);
+    if (information == nullptr)
+        throw InvalidValueError("The function " + dmm::quoted(function) + " is not known.");
+    const std::string& base_unit = information->base_unit;
+
+    const Split split = split_unit(text);
+    TypedUncertainty typed;
+    double factor = row_unit_factor;
+    if (split.unit == "ppm" && ppm_allowed) {
+        typed.form = TypedUncertaintyForm::ppm_of_reference;
+    } else if (!split.unit.empty()) {
+        const std::optional<double> named = quantity_unit_factor(split.unit, function);
+        if (!named) {
+            throw InvalidValueError(the_field + " unit " + dmm::quoted(split.unit) + " is not a unit of " +
+                                    base_unit + ": type it in " + base_unit + " with µ, m, k or M" +
+                                    (ppm_allowed ? ", or in ppm." : "."));
+        }
+        typed.form = TypedUncertaintyForm::named_unit;
+        factor = *named;
+    }
+    // A unit with no number before it reads as an empty field, not as a number that is missing a digit.
+    const double number = parse_number(split.number, field);
+    if (std::isnan(number) || std::isinf(number))
+        throw InvalidValueError(the_field + " is not a finite number.");
+    if (number < 0.0) throw InvalidValueError(the_field + " must not be negative.");
+    const double magnitude = std::abs(number);  // "-0" is zero, not a negative zero in a record
+
+    if (typed.form == TypedUncertaintyForm::ppm_of_reference) {
+        typed.value = magnitude / 1e6 * std::abs(reference);
+    } else {
+        // The same conversion a typed reading gets; an uncertainty has no full scale to be exact at.
+        typed.value = to_base_unit(magnitude, factor, RangeSpecification{});
+    }
+    if (!std::isfinite(typed.value)) throw InvalidValueError(the_field + " is not a finite number.");
+    return typed;
+}
+
 }  // namespace
 
 std::optional<double> quantity_unit_factor(std::string_view unit, std::string_view function) {
@@ -64,42 +104,11 @@ std::optional<double> quantity_unit_factor(std::string_view unit, std::string_vi
 
 TypedUncertainty parse_typed_uncertainty(std::string_view text, std::string_view function,
                                          double row_unit_factor, double reference) {
-    const FunctionInformation* information = FUNCTION_INFORMATION.find(function);
-    if (information == nullptr)
-        throw InvalidValueError("The function " + dmm::quoted(function) + " is not known.");
-    const std::string& base_unit = information->base_unit;
+    return parse_typed_quantity(text, function, row_unit_factor, reference, "reference uncertainty", true);
+}
 
-    const Split split = split_unit(text);
-    TypedUncertainty typed;
-    double factor = row_unit_factor;
-    if (split.unit == "ppm") {
-        typed.form = TypedUncertaintyForm::ppm_of_reference;
-    } else if (!split.unit.empty()) {
-        const std::optional<double> named = quantity_unit_factor(split.unit, function);
-        if (!named) {
-            throw InvalidValueError("The reference uncertainty unit " + dmm::quoted(split.unit) +
-                                    " is not a unit of " + base_unit + ": type it in " + base_unit +
-                                    " with µ, m, k or M, or in ppm.");
-        }
-        typed.form = TypedUncertaintyForm::named_unit;
-        factor = *named;
-    }
-    // A unit with no number before it reads as an empty field, not as a number that is missing a digit.
-    const double number = parse_number(split.number, kFieldName);
-    if (std::isnan(number) || std::isinf(number))
-        throw InvalidValueError("The reference uncertainty is not a finite number.");
-    if (number < 0.0) throw InvalidValueError("The reference uncertainty must not be negative.");
-    const double magnitude = std::abs(number);  // "-0" is zero, not a negative zero in a record
-
-    if (typed.form == TypedUncertaintyForm::ppm_of_reference) {
-        typed.value = magnitude / 1e6 * std::abs(reference);
-    } else {
-        // The same conversion a typed reading gets; an uncertainty has no full scale to be exact at.
-        typed.value = to_base_unit(magnitude, factor, RangeSpecification{});
-    }
-    if (!std::isfinite(typed.value))
-        throw InvalidValueError("The reference uncertainty is not a finite number.");
-    return typed;
+double parse_typed_resolution(std::string_view text, std::string_view function, double row_unit_factor) {
+    return parse_typed_quantity(text, function, row_unit_factor, 0.0, "resolution", false).value;
 }
 
 }  // namespace dmm

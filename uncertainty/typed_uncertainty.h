@@ -31,6 +31,12 @@ struct TypedUncertainty {
 TypedUncertainty parse_typed_uncertainty(std::string_view text, std::string_view function,
                                          double row_unit_factor, double reference);
 
+// A resolution (one digit of the meter's display) as a user types it: a plain number in the row's unit
+// ("0.00001") or a number with a unit of the row's quantity ("10 µV"), as a reference uncertainty reads
+// them; a digit has no ppm. In the base unit of the function. InvalidValueError as
+// parse_typed_uncertainty's, with "resolution" for "reference uncertainty".
+double parse_typed_resolution(std::string_view text, std::string_view function, double row_unit_factor);
+
 // The factor from a unit of the function's quantity to its base unit: a unit the function offers for
 // readings, or its base unit with one of the prefixes µ (also μ or u), m, k and M. None for any other
 // unit, and for a function the program does not know.

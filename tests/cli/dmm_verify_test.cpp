@@ -668,6 +668,33 @@ TEST(DmmVerify, RefusesAnUncertaintyBeyondTheDoublesAsARowError) {
     EXPECT_EQ(rows[2][column("decision")], "PASS");
 }
 
+// A resolution with its unit is the digit the plain number in the row's unit is, as in the worksheet;
+// a unit of another quantity is the row's error, with the sentence. The cell is echoed as typed.
+TEST(DmmVerify, ReadsAResolutionWithItsUnit) {
+    const ToolRun run = run_tool({"--format", "csv", "-"},
+                                 "instrument,function,range,unit,reference,reading,resolution\n"
+                                 "KV7140,DC Voltage,4 V,V,1.5,1.5001,0.0001\n"
+                                 "KV7140,DC Voltage,4 V,V,1.5,1.5001,100 µV\n"
+                                 "KV7140,DC Voltage,4 V,mV,1500,1500.1,0.1 mV\n"
+                                 "KV7140,DC Voltage,4 V,V,1.5,1.5001,100 µA\n");
+    EXPECT_EQ(run.status, 2);
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), 5u);
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+    };
+    ASSERT_LT(column("expanded_uncertainty"), rows[0].size());
+    EXPECT_NE(rows[1][column("expanded_uncertainty")], "");
+    for (const std::size_t row : {2, 3}) {
+        EXPECT_EQ(rows[row][column("error")], "") << row;
+        EXPECT_EQ(rows[row][column("resolution")], row == 2 ? "100 µV" : "0.1 mV");
+        EXPECT_EQ(rows[row][column("decision")], rows[1][column("decision")]) << row;
+    }
+    EXPECT_EQ(rows[2][column("expanded_uncertainty")], rows[1][column("expanded_uncertainty")]);
+    EXPECT_EQ(rows[4][column("error")],
+              "The resolution unit 'µA' is not a unit of V: type it in V with µ, m, k or M.");
+}
+
 QJsonObject json_object(const std::string& line) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
@@ -1335,9 +1362,9 @@ TEST(DmmVerify, RefusesAStandardThatCannotServeTheRun) {
 // the calibrator cannot source or whose TUR falls short. Without it a plan carries the resolution only.
 TEST(DmmVerify, PlansWithTheStandardAsTheRunWillState) {
     const StandardFolder folder;
-    const ToolRun plan = run_tool({"plan", "KV7140", "--function", "DC Voltage", "--function", "AC Voltage",
-                                   "--range", "4V", "--range", "40V", "--standard", folder.record(), "--date",
-                                   "2026-03-01", "--min-tur", "15"});
+    const ToolRun plan = run_tool({"plan", "KV7140", "--range", "4V", "--range", "40V", "--function",
+                                   "DC Voltage", "--function", "AC Voltage", "--standard", folder.record(),
+                                   "--date", "2026-03-01", "--min-tur", "15"});
     ASSERT_EQ(plan.status, 0) << plan.err;
     const auto rows = csv_rows(plan.out);
     ASSERT_EQ(rows.size(), 13u);  // 3 points on each of 2 ranges of 2 functions

@@ -88,22 +88,85 @@ TEST(Options, ReadsTheCoverageProbabilityAsAPercentageOrAFraction) {
 }
 
 TEST(Options, ReadsAPlanRequest) {
-    const Options options =
-        parse_options({"plan", "kv7140", "--function", "dc voltage", "--range", "4V", "--function",
-                       "AC Voltage", "--points", "5,20.5,100", "--negative", "--frequency", "60",
-                       "--frequency", "1e3", "--temperature", "31,5"});
+    const Options options = parse_options(
+        {"plan",           "kv7140",     "--range",     "40V",        "--points",      "50",
+         "--frequency",    "400",        "--function",  "dc voltage", "--range",       "4V",
+         "--range=400 mV", "--function", "AC Voltage",  "--points",   "5,20.5,100",    "--negative",
+         "--frequency",    "60",         "--frequency", "1e3",        "--temperature", "31,5",
+         "--points",       "7"});
     EXPECT_EQ(options.action, Action::plan);
     const PlanRequest& request = options.plan.request;
     EXPECT_EQ(request.instrument, "kv7140");
-    EXPECT_EQ(request.functions, (std::vector<std::string>{"dc voltage", "AC Voltage"}));
-    EXPECT_EQ(request.ranges, (std::vector<std::string>{"4V"}));
-    EXPECT_EQ(request.percents, (std::vector<double>{5, 20.5, 100}));
+    // Before any --function: the request's, for every function.
+    EXPECT_TRUE(request.functions.empty());
+    EXPECT_EQ(request.ranges, (std::vector<std::string>{"40V"}));
+    EXPECT_EQ(request.percents, (std::vector<double>{50}));
+    EXPECT_EQ(request.frequencies_hz, (std::vector<double>{400}));
     EXPECT_TRUE(request.negative);
-    EXPECT_EQ(request.frequencies_hz, (std::vector<double>{60, 1000}));
     EXPECT_EQ(request.temperature_c, 31.5);
+    // After one: that function's own; --points given twice takes its last value, as before.
+    ASSERT_EQ(request.function_settings.size(), 2u);
+    const PlanFunctionSettings& dc = request.function_settings[0];
+    EXPECT_EQ(dc.function, "dc voltage");
+    EXPECT_EQ(dc.ranges, (std::vector<std::string>{"4V", "400 mV"}));
+    EXPECT_FALSE(dc.percents || dc.frequencies_hz || dc.negative);
+    const PlanFunctionSettings& ac = request.function_settings[1];
+    EXPECT_EQ(ac.function, "AC Voltage");
+    EXPECT_FALSE(ac.ranges);
+    EXPECT_EQ(ac.percents, (std::vector<double>{7}));
+    EXPECT_EQ(ac.frequencies_hz, (std::vector<double>{60, 1000}));
 
     EXPECT_EQ(parse_options({"plan", "--help"}).action, Action::plan_help);
     EXPECT_EQ(parse_options({"plan", "QMX300"}).plan.request.percents, (std::vector<double>{10, 50, 90}));
+}
+
+// --range, --points and --frequency before any --function apply to every function, after one to it
+// alone: the (function, range) pairs and the points of each command's plan.
+TEST(Options, PlanOptionsAfterAFunctionAreItsOwn) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::vector<std::string> pairs;  // "function range: points"
+    };
+    const std::vector<Case> cases = {
+        {{"--range", "40V", "--function", "DC Voltage", "--function", "AC Voltage"},
+         {"DC Voltage 40 V: 3", "AC Voltage 40 V: 3"}},
+        {{"--function", "DC Voltage", "--range", "40V", "--function", "AC Voltage", "--range", "4V"},
+         {"DC Voltage 40 V: 3", "AC Voltage 4 V: 3"}},
+        // AC Voltage without ranges of its own: every one of them.
+        {{"--function", "DC Voltage", "--range", "40V", "--function", "AC Voltage"},
+         {"DC Voltage 40 V: 3", "AC Voltage 400 mV: 3", "AC Voltage 4 V: 3", "AC Voltage 40 V: 3",
+          "AC Voltage 400 V: 3", "AC Voltage 750 V: 3"}},
+        // Before: every function's; after: in place of them.
+        {{"--range", "4V", "--points", "50", "--function", "DC Voltage", "--function", "Diode Test",
+          "--range", "5V", "--points", "10,90"},
+         {"DC Voltage 4 V: 1", "Diode Test 5 V: 2"}},
+        {{"--range", "4V", "--frequency", "60", "--function", "AC Voltage", "--frequency", "1000",
+          "--frequency", "20000", "--function", "DC Voltage"},
+         {"AC Voltage 4 V: 6", "DC Voltage 4 V: 3"}},
+        // Without --function, as always: each range in every function that has it.
+        {{"--range", "4V", "--points", "50"}, {"DC Voltage 4 V: 1", "AC Voltage 4 V: 1"}},
+        {{"--range", "5V", "--range", "400mV"},
+         {"DC Voltage 400 mV: 3", "Diode Test 5 V: 3", "AC Voltage 400 mV: 3"}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string_view> arguments = {"plan", "KV7140"};
+        arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+        const TestPlan plan = make_test_plan(parse_options(arguments).plan.request, 1000);
+        std::vector<std::string> pairs;
+        std::vector<std::size_t> counts;
+        for (const PlanPoint& point : plan.points) {
+            const std::string pair = point.function + " " + point.range;
+            if (pairs.empty() || pairs.back() != pair) {
+                pairs.push_back(pair);
+                counts.push_back(0);
+            }
+            ++counts.back();
+        }
+        for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] += ": " + std::to_string(counts[i]);
+        std::string shown;
+        for (const std::string_view argument : test.arguments) shown += std::string(argument) + " ";
+        EXPECT_EQ(pairs, test.pairs) << shown;
+    }
 }
 
 // --standard and --date for a run and for a plan; --min-tur for a plan, 4 unless given.

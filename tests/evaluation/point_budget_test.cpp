@@ -202,6 +202,49 @@ TEST(PointBudget, ATypedReferenceUncertaintyMayCarryItsUnitOrBeInPpm) {
     }
 }
 
+// A typed resolution with a unit of the row's quantity is the same digit as the plain number in the
+// row's unit; a unit of another quantity, or ppm, is refused with a sentence.
+TEST(PointBudget, ATypedResolutionMayCarryItsUnit) {
+    struct Case {
+        std::string unit, resolution;
+        double digit;  // V; 0: refused
+        std::string message;
+    };
+    const Case kCases[] = {
+        {"V", "0.00001", 10e-6, ""},
+        {"V", "10 µV", 10e-6, ""},
+        {"V", "10µV", 10e-6, ""},
+        {"V", "10 uV", 10e-6, ""},
+        {"V", "0,01 mV", 10e-6, ""},
+        {"mV", "0.01", 10e-6, ""},
+        {"mV", "10 \u03BCV", 10e-6, ""},  // Greek mu
+        {"mV", "0.00001 V", 10e-6, ""},
+        {"V", "10 µA", 0, "The resolution unit 'µA' is not a unit of V: type it in V with µ, m, k or M."},
+        {"V", "10 Ω", 0, "The resolution unit 'Ω' is not a unit of V: type it in V with µ, m, k or M."},
+        {"V", "5 ppm", 0, "The resolution unit 'ppm' is not a unit of V: type it in V with µ, m, k or M."},
+        {"V", "-10 µV", 0, "The resolution must not be negative."},
+        {"V", "1e999 µV", 0, "The resolution is not a finite number."},
+        {"V", "µV", 0, "The resolution is not a valid number."},  // no digit: no number at all
+        {"V", "ten", 0, "The resolution is not a valid number."},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.resolution + " on " + test.unit);
+        TestPointInput input =
+            four_volts(test.unit == "V" ? "1.5" : "1500", test.unit == "V" ? "1.5" : "1500", "");
+        input.selection.unit = test.unit;
+        input.resolution = test.resolution;
+        if (!test.message.empty()) {
+            EXPECT_EQ(message_of([&] { evaluate_test_point(input); }), test.message);
+            continue;
+        }
+        const TestPointEvaluation point = evaluate_test_point(input);
+        ASSERT_TRUE(point.budget);
+        ASSERT_EQ(point.budget->lines.size(), 1u);
+        EXPECT_EQ(point.budget->lines.at(0).component.source, ComponentSource::resolution);
+        EXPECT_NEAR(point.budget->lines.at(0).component.value, 0.5 * test.digit, 1e-18);  // half-width
+    }
+}
+
 // A list of readings is read piece by piece; a space inside a number still groups its digits, so
 // that a cell that held one reading before holds the same one now. An empty or unreadable piece is
 // refused by its place.

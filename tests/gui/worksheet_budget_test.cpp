@@ -2,12 +2,14 @@
 // the budget, several readings give a repeatability line with Student's t, and the budget beside the
 // table shows each component, its share and the U the table and the records report.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -48,6 +50,7 @@ class WorksheetBudgetTest : public QObject {
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void resolution_cell_feeds_the_budget_and_the_u_column();
+    void uncertainty_and_resolution_cells_take_a_unit_or_ppm();
     void filled_in_digit_follows_the_range();
     void standard_from_the_labs_folder_serves_rows_without_uref();
     void selected_point_shows_its_budget();
@@ -70,6 +73,67 @@ void WorksheetBudgetTest::resolution_cell_feeds_the_budget_and_the_u_column() {
     // A 100 µV digit: u = 28.9 µV beside 20 µV, so U = 2·35.1 µV = 70 µV.
     QCOMPARE(model.result(0).evaluation->budget->lines.size(), size_t(2));
     QCOMPARE(u_cell.data().toString(), QStringLiteral("0.000070 (2.00)"));
+}
+
+// Typed into the cells as a technician types them: U_ref with its unit or in ppm of the reference, the
+// digit with its unit. Each cell keeps the text as typed and the budget takes the value it states; a
+// unit of another quantity is the row's error, with the sentence.
+void WorksheetBudgetTest::uncertainty_and_resolution_cells_take_a_unit_or_ppm() {
+    Worksheet worksheet = sample_worksheet();
+    worksheet.rows = {dc_row("1.5001")};
+    WorksheetWindow window(worksheet);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WorksheetModel& model = *model_of(window);
+    WorksheetTableView* table = table_of(window);
+    const auto type_into = [&](int column, const QString& text) {
+        table->setCurrentIndex(model.index(0, column));
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        editor->selectAll();
+        editor->insert(text);  // as a keyboard with µ and Ω types it; keyClicks sends ASCII only
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!table->is_editing());
+    };
+    const QModelIndex u_cell = model.index(0, WorksheetModel::expanded_uncertainty_column);
+    const struct {
+        int column;
+        QString typed;
+        QString u;  // the U column; empty: the row's error
+        QString error;
+    } steps[] = {
+        {WorksheetModel::uncertainty_column, QStringLiteral("40 µV"), QStringLiteral("0.000040 (2.00)"), {}},
+        {WorksheetModel::uncertainty_column,
+         QStringLiteral("0,04 mV"),
+         QStringLiteral("0.000040 (2.00)"),
+         {}},
+        {WorksheetModel::uncertainty_column, QStringLiteral("20 ppm"), QStringLiteral("0.000030 (2.00)"), {}},
+        // 20 ppm of 1.5 V is 30 µV; a 100 µV digit beside it: U = 2·√(15² + 28.87²) µV = 65 µV.
+        {WorksheetModel::resolution_column, QStringLiteral("100 µV"), QStringLiteral("0.000065 (2.00)"), {}},
+        {WorksheetModel::resolution_column, QStringLiteral("0.0001"), QStringLiteral("0.000065 (2.00)"), {}},
+        {WorksheetModel::resolution_column,
+         QStringLiteral("10 µA"),
+         {},
+         QStringLiteral("The resolution unit 'µA' is not a unit of V: type it in V with µ, m, k or M.")},
+        {WorksheetModel::uncertainty_column,
+         QStringLiteral("3 kΩ"),
+         {},
+         QStringLiteral("The reference uncertainty unit 'kΩ' is not a unit of V: type it in V with µ, m, k "
+                        "or M, or in ppm.")},
+    };
+    for (const auto& step : steps) {
+        type_into(step.column, step.typed);
+        QCOMPARE(model.index(0, step.column).data().toString(), step.typed);  // kept as typed
+        if (step.error.isEmpty()) {
+            QCOMPARE(QString::fromStdString(model.result(0).error), QString());
+            QCOMPARE(u_cell.data().toString(), step.u);
+        } else {
+            QCOMPARE(QString::fromStdString(model.result(0).error), step.error);
+            QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Row 1: ") + step.error);
+        }
+    }
+    model.set_modified(false);
 }
 
 void WorksheetBudgetTest::filled_in_digit_follows_the_range() {

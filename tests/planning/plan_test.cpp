@@ -274,6 +274,98 @@ TEST(TestPlan, SkippedFunctionsAndRefusedRequests) {
         EXPECT_EQ(message_of([&] { make_test_plan(request, kMaxWorksheetRows); }), message);
 }
 
+// "DC Voltage 4 V 2", "AC Voltage 4 V 2 at 1000": each point as a row of the plan shows it.
+std::vector<std::string> rows_of(const TestPlan& plan) {
+    std::vector<std::string> rows;
+    for (const PlanPoint& point : plan.points) {
+        rows.push_back(point.function + " " + point.range + " " + point.reference +
+                       (point.frequency.empty() ? "" : " at " + point.frequency));
+    }
+    return rows;
+}
+
+TEST(TestPlan, EachFunctionTakesItsOwnSettingsElseTheRequests) {
+    using Rows = std::vector<std::string>;
+    const std::vector<std::pair<PlanRequest, Rows>> cases = {
+        // The request's range applies to every function that has it...
+        {{.instrument = "KV7140",
+          .functions = {"DC Voltage", "AC Voltage"},
+          .ranges = {"40 V"},
+          .percents = {50}},
+         {"DC Voltage 40 V 20", "AC Voltage 40 V 20 at 1000"}},
+        // ...a function's own ranges to it alone; the other takes every range.
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "dc voltage", .ranges = std::vector<std::string>{"40V"}},
+                                {.function = "Capacitance", .percents = std::vector<double>{}}},
+          .percents = {50}},
+         {"DC Voltage 40 V 20"}},
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "DC Voltage", .ranges = std::vector<std::string>{"4 V"}},
+                                {.function = "AC Voltage",
+                                 .ranges = std::vector<std::string>{"400 mV", "4 V"},
+                                 .percents = std::vector<double>{10, 90},
+                                 .frequencies_hz = std::vector<double>{60}}},
+          .percents = {50},
+          .negative = true},
+         {"DC Voltage 4 V 2", "DC Voltage 4 V -2", "AC Voltage 400 mV 40 at 60",
+          "AC Voltage 400 mV 360 at 60", "AC Voltage 4 V 0.4 at 60", "AC Voltage 4 V 3.6 at 60"}},
+        // A function's own negative choice and frequencies; an empty list of its own is every range, or
+        // each range's usual frequency.
+        {{.instrument = "KV7140",
+          .functions = {"AC Current"},
+          .function_settings =
+              {{.function = "DC Voltage", .ranges = std::vector<std::string>{"4 V"}, .negative = false},
+               {.function = "AC Current",
+                .ranges = std::vector<std::string>{},
+                .frequencies_hz = std::vector<double>{}}},
+          .ranges = {"10 A"},
+          .percents = {50},
+          .negative = true,
+          .frequencies_hz = {400}},
+         {"AC Current 20 mA 10 at 200", "AC Current 200 mA 100 at 200", "AC Current 2 A 1 at 200",
+          "AC Current 10 A 5 at 200", "DC Voltage 4 V 2"}},
+        // Named twice: the later settings take the place of the earlier, the rest stay.
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "DC Voltage",
+                                 .ranges = std::vector<std::string>{"40 V"},
+                                 .percents = std::vector<double>{10}},
+                                {.function = "dc voltage", .ranges = std::vector<std::string>{"4 V"}}}},
+         {"DC Voltage 4 V 0.4"}},
+    };
+    for (const auto& [request, rows] : cases) {
+        const TestPlan plan = make_test_plan(request, kMaxWorksheetRows);
+        EXPECT_EQ(rows_of(plan), rows);
+        EXPECT_EQ(count_test_plan_points(request), rows.size());
+    }
+
+    const std::vector<std::pair<PlanRequest, std::string>> refused = {
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "AC Voltage",
+                                 .ranges = std::vector<std::string>{"400 mV", "5 V"}}}},
+         "AC Voltage, ranges: Unknown range '5 V' for AC Voltage. Available ranges: 400 mV, 4 V, 40 V, 400 "
+         "V, "
+         "750 V."},
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "DC Voltage", .percents = std::vector<double>{50, 150}}}},
+         "DC Voltage, percentages: The test point 150% is outside 0% to 100% of the range."},
+        {{.instrument = "KV7140",
+          .function_settings = {{.function = "AC Current",
+                                 .frequencies_hz = std::vector<double>{std::nan("")}}}},
+         "AC Current, frequencies: The test frequency is not a finite number."},
+        {{.instrument = "KV7140", .function_settings = {{.function = "Ohms"}}},
+         "Unknown function 'Ohms' for Norvik KV7140. Available functions: DC Voltage, Resistance (2/4-wire), "
+         "DC Current, Continuity, Diode Test, AC Voltage, AC Current, Frequency Counter, Capacitance."},
+        // The request's range is checked against the functions that take it, not those with their own.
+        {{.instrument = "KV7140",
+          .functions = {"Diode Test"},
+          .function_settings = {{.function = "DC Voltage", .ranges = std::vector<std::string>{"4 V"}}},
+          .ranges = {"40 V"}},
+         "Unknown range '40 V' for Diode Test. Available ranges: 5 V."},
+    };
+    for (const auto& [request, message] : refused)
+        EXPECT_EQ(message_of([&] { count_test_plan_points(request); }), message);
+}
+
 TEST(TestPlan, CountsItsPointsBeforeBuildingThemAndRefusesTooMany) {
     const std::vector<PlanRequest> requests = {
         {.instrument = "KV7140"},
