@@ -38,9 +38,14 @@ QString summary_of(const QString& path) {
     return summary;
 }
 
+// A heading, or the note of an empty folder, is no template.
+bool is_template_item(const QListWidgetItem* item) {
+    return item != nullptr && item->flags().testFlag(Qt::ItemIsSelectable);
+}
+
 QListWidgetItem* heading(const QString& text) {
     auto* item = new QListWidgetItem(text);
-    item->setFlags(Qt::NoItemFlags);
+    item->setFlags(Qt::ItemIsEnabled);  // read as a heading, in the text's colour, and never chosen
     QFont font = item->font();
     font.setBold(true);
     item->setFont(font);
@@ -74,7 +79,7 @@ NewFromTemplateDialog::NewFromTemplateDialog(QWidget* parent) : QDialog(parent) 
     list_->setObjectName("TemplateList");
     list_->setAccessibleName("Templates");
     list_->setWordWrap(true);
-    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setSpacing(2);
     layout->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
@@ -82,6 +87,10 @@ NewFromTemplateDialog::NewFromTemplateDialog(QWidget* parent) : QDialog(parent) 
     open_button_->setObjectName("OpenTemplateButton");
     QPushButton* browse_button = buttons->addButton("&Browse…", QDialogButtonBox::ActionRole);
     browse_button->setObjectName("BrowseTemplateButton");
+    // Return opens the template chosen in the list, wherever the focus is.
+    folder_button->setAutoDefault(false);
+    browse_button->setAutoDefault(false);
+    open_button_->setDefault(true);
     layout->addWidget(buttons);
 
     connect(folder_button, &QPushButton::clicked, this, &NewFromTemplateDialog::choose_folder);
@@ -90,9 +99,10 @@ NewFromTemplateDialog::NewFromTemplateDialog(QWidget* parent) : QDialog(parent) 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QListWidget::itemActivated, this, &NewFromTemplateDialog::open_selected);
     connect(list_, &QListWidget::currentItemChanged, this,
-            [this](const QListWidgetItem* item) { open_button_->setEnabled(item != nullptr); });
+            [this](const QListWidgetItem* item) { open_button_->setEnabled(is_template_item(item)); });
 
     fill_list();
+    list_->setFocus();
     resize(560, 420);
 }
 
@@ -131,13 +141,13 @@ void NewFromTemplateDialog::fill_list() {
     }
     if (list_->currentItem() == nullptr) {
         for (int row = 0; row < list_->count(); ++row) {
-            if (list_->item(row)->flags().testFlag(Qt::ItemIsSelectable)) {
+            if (is_template_item(list_->item(row))) {
                 list_->setCurrentRow(row);
                 break;
             }
         }
     }
-    open_button_->setEnabled(list_->currentItem() != nullptr);
+    open_button_->setEnabled(is_template_item(list_->currentItem()));
 }
 
 void NewFromTemplateDialog::choose_folder() {
@@ -155,7 +165,7 @@ void NewFromTemplateDialog::browse() {
 
 void NewFromTemplateDialog::open_selected() {
     const QListWidgetItem* item = list_->currentItem();
-    if (item == nullptr || !item->flags().testFlag(Qt::ItemIsSelectable)) return;
+    if (!is_template_item(item)) return;
     chosen_ = item->data(kPathRole).toString();
     accept();
 }

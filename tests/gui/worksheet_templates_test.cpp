@@ -242,6 +242,19 @@ void WorksheetTemplatesTest::the_dialog_lists_the_folder_and_the_recent_ones() {
     // The last one used is chosen at first; a heading cannot be.
     QCOMPARE(list->currentRow(), 4);
     QVERIFY(!list->item(0)->flags().testFlag(Qt::ItemIsSelectable));
+
+    // Return opens it, wherever the focus is in the dialog (not the folder's button).
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (QWidget* focus :
+         {static_cast<QWidget*>(list), dialog.findChild<QWidget*>("TemplatesFolderButton")}) {
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosen_path(), QFileInfo(elsewhere).absoluteFilePath());
+    }
 }
 
 QTEST_MAIN(WorksheetTemplatesTest)
