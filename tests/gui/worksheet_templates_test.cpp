@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,8 @@ void save_as(QDialog* dialog, const QString& path, QString& proposed) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
     if (files == nullptr) return dialog->reject();
     proposed = files->selectedFiles().value(0);
+    // A file dialog leaves its name field alone while the field has the focus.
+    if (QWidget* focus = files->focusWidget()) focus->clearFocus();
     files->selectFile(path);
     dialog->accept();  // QFileDialog::accept is protected
 }
@@ -94,6 +97,8 @@ class WorksheetTemplatesTest : public QObject {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationName("dmm-worksheet-templates-test");
     }
+    // Each test starts from no remembered templates, whatever a test program that did not end left.
+    void init() { QSettings(QSettings::UserScope, "dmmtools", QCoreApplication::applicationName()).clear(); }
     void cleanup() {
         for (WorksheetWindow* window : worksheet_windows()) discard(window);
     }
@@ -251,7 +256,9 @@ void WorksheetTemplatesTest::the_dialog_lists_the_folder_and_the_recent_ones() {
         dialog.setResult(QDialog::Rejected);
         dialog.show();
         focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Return);
+        const QStringList opened = answer_dialogs([](QDialog* other) { other->reject(); },
+                                                  [&] { QTest::keyClick(focus, Qt::Key_Return); });
+        QCOMPARE(opened, QStringList());  // no folder dialog
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.chosen_path(), QFileInfo(elsewhere).absoluteFilePath());
     }
