@@ -117,7 +117,7 @@ void WorksheetTemplatesTest::template_saved_then_a_run_started_from_it_and_saved
     const QString run_path = root.filePath("runs/finished.csv");
     QVERIFY(write_file(run_path, QByteArray::fromStdString(worksheet_file_text(finished_run()))));
     WorksheetWindow* finished = WorksheetWindow::open_file(run_path, nullptr);
-    QVERIFY(finished != nullptr);
+    if (finished == nullptr) QFAIL("the file did not open");
     QCOMPARE(finished->file_path(), QFileInfo(run_path).absoluteFilePath());
 
     // The run's own file is never replaced by its template.
@@ -202,7 +202,7 @@ void WorksheetTemplatesTest::opening_a_template_or_a_plan_starts_a_new_run() {
     QVERIFY(write_file(path, bytes));
 
     WorksheetWindow* run = WorksheetWindow::open_file(path, nullptr);
-    QVERIFY(run != nullptr);
+    if (run == nullptr) QFAIL("the file did not open");
     QVERIFY(run->file_path().isEmpty());
     QVERIFY(!run->worksheet().is_template);
     QCOMPARE(static_cast<int>(run->worksheet().rows.size()), rows);
