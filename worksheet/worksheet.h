@@ -76,6 +76,9 @@ struct WorksheetRow {
 struct Worksheet {
     WorksheetHeader header = {};
     std::vector<WorksheetRow> rows = {};
+    // A run prepared once to start others from (worksheet/worksheet_template.h): opened, it starts a
+    // new run and is never saved over.
+    bool is_template = false;
 
     friend bool operator==(const Worksheet&, const Worksheet&) = default;
 };

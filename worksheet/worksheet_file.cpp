@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kVersionKey = "dmm-worksheet";
 constexpr std::string_view kVersion = "1";
+constexpr std::string_view kTemplateKey = "template";
 
 bool is_utf8(std::string_view text) {
     while (!text.empty()) {
@@ -71,9 +72,15 @@ void check_text(std::string_view text, const std::string& what) {
     if (std::optional<std::string> problem = worksheet_text_problem(text, what)) throw InputError(*problem);
 }
 
-// The header fields given by comment lines; marks those found, and whether the format version was named.
+// What the comment lines say beyond the header's fields.
+struct FileMarks {
+    bool versioned = false;  // the format version is named
+    std::optional<bool> is_template;
+};
+
+// The header fields given by comment lines; marks those found, and what else the lines say.
 WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
-                                  std::array<bool, kWorksheetHeaderFields.size()>& given, bool& versioned) {
+                                  std::array<bool, kWorksheetHeaderFields.size()>& given, FileMarks& marks) {
     WorksheetHeader header;
     for (const std::string& comment : comments) {
         const std::size_t colon = comment.find(':');
@@ -87,7 +94,17 @@ WorksheetHeader read_header_lines(const std::vector<std::string>& comments,
                 throw InputError("the worksheet's format version is " + quoted(trim_blanks(value)) +
                                  "; this program reads version " + std::string(kVersion));
             }
-            versioned = true;
+            marks.versioned = true;
+            continue;
+        }
+        if (equals_ignoring_ascii_case(key, kTemplateKey)) {
+            if (marks.is_template) throw InputError("the template line is given twice");
+            try {
+                marks.is_template = read_yes_no(trim_blanks(value), kTemplateKey);
+            } catch (const InvalidValueError&) {
+                throw InputError("the template line says " + quoted(trim_blanks(value)) +
+                                 "; it is yes or no");
+            }
             continue;
         }
         std::size_t field = 0;
@@ -162,12 +179,18 @@ constexpr std::array<RowCell, 9> kRowCells = {{
     {Column::reading, &WorksheetRow::reading},
 }};
 
-void append_head(OutputBuffer& out, const WorksheetHeader& header) {
+void append_head(OutputBuffer& out, const Worksheet& worksheet) {
+    const WorksheetHeader& header = worksheet.header;
     out += "# ";
     out += kVersionKey;
     out += ": ";
     out += kVersion;
     out += '\n';
+    if (worksheet.is_template) {
+        out += "# ";
+        out += kTemplateKey;
+        out += ": yes\n";
+    }
     for (const HeaderField& field : kWorksheetHeaderFields) {
         const std::string& value = header.*field.text;
         if (field.certificate && value.empty()) continue;
@@ -204,7 +227,7 @@ std::size_t file_size(const Worksheet& worksheet) {
     if (bound <= kMaxWorksheetFileBytes) return bound;
 
     OutputBuffer out(-1);
-    append_head(out, worksheet.header);
+    append_head(out, worksheet);
     std::size_t size = out.text().size();
     for (const WorksheetRow& row : worksheet.rows) {
         out.clear();
@@ -221,9 +244,10 @@ Worksheet read_file(std::string_view bytes) {
     const bool any_row = reader.next(record);
 
     std::array<bool, kWorksheetHeaderFields.size()> given{};
-    bool versioned = false;
+    FileMarks marks;
     Worksheet worksheet;
-    worksheet.header = read_header_lines(reader.leading_comments(), given, versioned);
+    worksheet.header = read_header_lines(reader.leading_comments(), given, marks);
+    const bool versioned = marks.versioned;
     if (!any_row) {
         throw InputError(reader.leading_comments().empty()
                              ? "the file is empty; a worksheet has a header row naming its columns"
@@ -311,6 +335,14 @@ Worksheet read_file(std::string_view bytes) {
         row.reading = cell(Column::reading);
     }
     worksheet.header.instrument = registered_instrument(worksheet.header.instrument);
+    // A plan prints each point's reading limits for a technician to measure against; with no reading
+    // typed yet it is a run still to start. Once typed in, it is that run.
+    const bool is_plan =
+        (layout.position[static_cast<std::size_t>(Column::reading_minimum)] ||
+         layout.position[static_cast<std::size_t>(Column::reading_maximum)]) &&
+        std::all_of(worksheet.rows.begin(), worksheet.rows.end(),
+                    [](const WorksheetRow& row) { return trim_blanks(row.reading).empty(); });
+    worksheet.is_template = marks.is_template.value_or(is_plan);
     return worksheet;
 }
 
@@ -360,7 +392,7 @@ std::vector<std::string_view> worksheet_file_cells(const WorksheetHeader& header
 
 std::string worksheet_file_text(const Worksheet& worksheet) {
     OutputBuffer out(-1);
-    append_head(out, worksheet.header);
+    append_head(out, worksheet);
     for (const WorksheetRow& row : worksheet.rows) append_row(out, worksheet.header, row);
     return std::string(out.text());
 }

@@ -4,6 +4,7 @@
 // comment lines, which dmm-verify skips:
 //
 //   # dmm-worksheet: 1
+//   # template: yes            (a template only: worksheet/worksheet_template.h)
 //   # instrument: KV7140
 //   # serial_number: SN 4711
 //   # ... one line per WorksheetHeader field, blank ones included
@@ -21,6 +22,9 @@
 //   ignored, so that later versions may add fields; a known key given twice is refused;
 // - "# dmm-worksheet: V" names the format's version: only 1 is read; a file without it is read alike
 //   (a plan or a hand-written file);
+// - "# template: yes" marks a template, "no" (or no such line) a run; any other value, or the line
+//   given twice, is refused. A file without the line that has a plan's reading_minimum or
+//   reading_maximum column and no reading is a plan, and reads as a template;
 // - rows are read with the header row's columns, which may be any that dmm-verify knows and in any
 //   order. Cells are kept exactly as the CSV format gives them, nothing trimmed. The header fields that
 //   rows repeat (instrument, ambient_temperature, decision_rule, statement) are taken from the first

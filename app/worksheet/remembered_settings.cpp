@@ -11,6 +11,8 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("worksheet/geometry");
 const QString kFolderKey = QStringLiteral("worksheet/last_folder");
+const QString kTemplatesFolderKey = QStringLiteral("worksheet/templates_folder");
+const QString kRecentTemplatesKey = QStringLiteral("worksheet/recent_templates");
 
 // Per program: each test program, named by its application name, keeps settings of its own.
 QSettings settings() {
@@ -42,6 +44,33 @@ void remember_folder_of(const QString& path) {
 QString in_last_folder(const QString& file_name) {
     const QString folder = last_folder();
     return folder.isEmpty() ? file_name : QDir(folder).filePath(file_name);
+}
+
+QString templates_folder() {
+    const QString folder = settings().value(kTemplatesFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void remember_templates_folder(const QString& folder) {
+    if (folder.isEmpty()) return;
+    settings().setValue(kTemplatesFolderKey, QFileInfo(folder).absoluteFilePath());
+}
+
+QStringList recent_templates() {
+    QStringList found;
+    for (const QString& path : settings().value(kRecentTemplatesKey).toStringList()) {
+        if (QFileInfo(path).isFile() && !found.contains(path)) found << path;
+    }
+    return found.mid(0, kRecentTemplates);
+}
+
+void remember_template_used(const QString& path) {
+    if (path.isEmpty()) return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = settings().value(kRecentTemplatesKey).toStringList();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    settings().setValue(kRecentTemplatesKey, recent.mid(0, kRecentTemplates));
 }
 
 }  // namespace dmm

@@ -14,6 +14,7 @@
 #include "app/worksheet/worksheet_window.h"
 #include "document/worksheet_recovery.h"
 #include "worksheet/approval.h"
+#include "worksheet/worksheet_template.h"
 
 namespace dmm {
 namespace {
@@ -28,9 +29,9 @@ bool WorksheetWindow::save() {
 }
 
 bool WorksheetWindow::save_as() {
+    apply_header_fields();  // the proposed name takes the serial number as typed
     const QString suggested =
-        file_path().isEmpty() ? in_last_folder(text_of(instrument_key()) + QStringLiteral("-worksheet.csv"))
-                              : file_path();
+        file_path().isEmpty() ? in_last_folder(text_of(run_file_name(model_->header()))) : file_path();
     const QString path = QFileDialog::getSaveFileName(this, "Save worksheet", suggested, kFileFilter);
     if (path.isEmpty()) return false;
     remember_folder_of(path);
@@ -77,6 +78,8 @@ WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* messag
         QMessageBox::critical(message_parent, message.title, message.text);
         return nullptr;
     }
+    // A template or plan prepares runs: a run of its own starts, and the file is never saved over.
+    if (read.worksheet->is_template) return start_run_from(*read.worksheet, path);
     const bool digest_matches = approval_digest_matches(read.bytes.toStdString(), read.worksheet->header);
     auto* window =
         new WorksheetWindow(std::move(*read.worksheet),

@@ -13,6 +13,7 @@
 //   worksheet_file_actions.cpp    open, save, autosave and recovery
 //   worksheet_window_close.cpp    closing with unsaved changes
 //   worksheet_record_actions.cpp  the records: csv, print and PDF
+//   worksheet_template_actions.cpp  templates: saving one, starting a run from one
 
 #include <QMainWindow>
 #include <QString>
@@ -61,7 +62,8 @@ class WorksheetWindow : public WorksheetWindowBase {
     ~WorksheetWindow() override;
 
     // Opens the file in a new window; a file that cannot be read gives a message box naming it and no
-    // window.
+    // window. A template (or a plan) is never the window's file: a new unsaved run starts from it, as
+    // start_run_from does.
     static WorksheetWindow* open_file(const QString& path, QWidget* message_parent);
     // Each autosave left by a run that did not end normally, offered back with a question naming the
     // worksheet file it belongs to, if any; the ones recovered open in windows (unsaved, attached to
@@ -87,6 +89,19 @@ class WorksheetWindow : public WorksheetWindowBase {
     bool save_as();
     bool save_to(const QString& path);
     void open();
+    // Templates (worksheet_template_actions.cpp). Save as template asks for a file, proposing the
+    // procedure's name in the templates folder, and writes template_of the worksheet to it (never to
+    // the worksheet's own file); the worksheet itself stays as it is. False when nothing was written.
+    bool save_as_template();
+    bool save_template_to(const QString& path);
+    // Asks for a template (NewFromTemplateDialog) and starts a run from it.
+    void new_from_template();
+    // A new run from the worksheet file at path, shown in a window of its own: run_of_template of it,
+    // dated today, unsaved and without a file, so that its first save asks for a name. The file is
+    // remembered as the template last used. A file that cannot be read gives a message box and no
+    // window.
+    static WorksheetWindow* start_run_from(const QString& path, QWidget* message_parent);
+
     // Saves the unsaved changes aside; a failure is said once in the status bar, and the next call
     // tries again.
     void autosave_now();
@@ -164,6 +179,7 @@ class WorksheetWindow : public WorksheetWindowBase {
 
   private:
     WorksheetWindow(Worksheet worksheet, WorksheetDocument document, QWidget* parent = nullptr);
+    static WorksheetWindow* start_run_from(const Worksheet& template_worksheet, const QString& path);
 
     // Construction, one part each.
     void create_table();

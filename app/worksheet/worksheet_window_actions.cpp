@@ -51,11 +51,15 @@ void WorksheetWindow::create_actions() {
     named(file_menu->addAction("&New worksheet", QKeySequence::New, this,
                                [this] { (new WorksheetWindow(new_worksheet(instrument_key())))->show(); }),
           "NewWorksheetAction");
+    named(file_menu->addAction("New &from template…", this, &WorksheetWindow::new_from_template),
+          "NewFromTemplateAction");
     named(file_menu->addAction("&Open worksheet…", QKeySequence::Open, this, &WorksheetWindow::open),
           "OpenWorksheetAction");
     named(file_menu->addAction("&Save", QKeySequence::Save, this, &WorksheetWindow::save), "SaveAction");
     named(file_menu->addAction("Save &As…", QKeySequence::SaveAs, this, &WorksheetWindow::save_as),
           "SaveAsAction");
+    named(file_menu->addAction("Save as &template…", this, &WorksheetWindow::save_as_template),
+          "SaveAsTemplateAction");
     file_menu->addSeparator();
     named(file_menu->addAction("&Export CSV record…", this, &WorksheetWindow::export_csv_record),
           "ExportCsvRecordAction");

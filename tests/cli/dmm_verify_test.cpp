@@ -32,6 +32,7 @@
 #include "tests/registered_instruments.h"
 #include "worksheet/worksheet_file.h"
 #include "worksheet/worksheet_record.h"
+#include "worksheet/worksheet_template.h"
 
 namespace dmm {
 namespace {
@@ -1426,6 +1427,44 @@ TEST(DmmVerify, PlansWithTheStandardAsTheRunWillState) {
         csv_rows(run_tool({"plan", "KV7140", "--range", "4V", "--function", "DC Voltage"}).out);
     EXPECT_EQ(plain[0].back(), "resolution");
     EXPECT_EQ(plain[1].back(), "0.00001");
+}
+
+// A plan opens in the worksheet window as a template; a template is a file like any other worksheet
+// here: every row listed and named, none measured, and nothing of the template's mark in the output.
+TEST(DmmVerify, ReadsTemplatesAndPlansAsWorksheetsNotYetMeasured) {
+    const ToolRun plan = run_tool({"plan", "KV7140", "--function", "DC Voltage", "--range", "4V"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const Worksheet from_plan = read_worksheet_file(plan.out);
+    EXPECT_TRUE(from_plan.is_template);
+    ASSERT_EQ(from_plan.rows.size() + 1, csv_rows(plan.out).size());
+    EXPECT_EQ(from_plan.header.instrument, "KV7140");
+
+    Worksheet run = from_plan;
+    run.header.serial_number = "SN21-0457";
+    run.header.procedure = "WI-DMM-07";
+    for (WorksheetRow& row : run.rows) row.reading = row.reference;
+    TemporaryFile file;
+    std::ofstream(file.path(), std::ios::binary) << worksheet_file_text(template_of(run));
+
+    const ToolRun table = run_tool({"--format", "table", file.path()});
+    EXPECT_EQ(table.status, 2) << table.err;  // no row passed: none is measured
+    const std::vector<std::string> lines = lines_of(table.out);
+    ASSERT_EQ(lines.size(), run.rows.size() + 2) << table.out;
+    for (std::size_t i = 1; i <= run.rows.size(); ++i) {
+        EXPECT_TRUE(contains(lines[i], "DC Voltage") &&
+                    contains(lines[i], "The KV7140 reading field is empty."))
+            << lines[i];
+    }
+    const std::string count = std::to_string(run.rows.size());
+    EXPECT_TRUE(contains(lines.back(),
+                         "Summary: " + count + " rows, 0 PASS, 0 FAIL, 0 CALCULATED, " + count + " ERROR"))
+        << lines.back();
+
+    for (const std::string format : {"table", "csv", "html", "jsonl"}) {
+        const ToolRun output = run_tool({"--format", format, file.path()});
+        EXPECT_FALSE(contains(output.out + output.err, "template")) << format;
+        EXPECT_FALSE(contains(output.out + output.err, "SN21-0457")) << format;
+    }
 }
 
 }  // namespace

@@ -430,9 +430,9 @@ void WorksheetWindowTest::records_export_as_dmm_verify_writes_them() {
     QStringList file_menu;
     for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
         file_menu << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(file_menu, (QStringList{"&New worksheet", "&Open worksheet…", "&Save", "Save &As…", "-",
-                                     "&Export CSV record…", "&Print…", "Export P&DF…", "-",
-                                     "&Laboratory profile…", "-", "&Close"}));
+    QCOMPARE(file_menu, (QStringList{"&New worksheet", "New &from template…", "&Open worksheet…", "&Save",
+                                     "Save &As…", "Save as &template…", "-", "&Export CSV record…", "&Print…",
+                                     "Export P&DF…", "-", "&Laboratory profile…", "-", "&Close"}));
     const QString shortcuts = WorksheetWindow::keyboard_shortcuts_text();
     for (const QAction* action :
          {widget_named<QAction>(window, "NewWorksheetAction"),
