@@ -440,9 +440,9 @@ std::optional<std::string> worksheet_write_problem(const Worksheet& worksheet) {
 
 WorksheetHeader read_worksheet_header_lines(const std::vector<std::string>& comments) {
     std::array<bool, kWorksheetHeaderFields.size()> given{};
-    bool versioned = false;
+    FileMarks marks;
     try {
-        return read_header_lines(comments, given, versioned);
+        return read_header_lines(comments, given, marks);
     } catch (const InputError& refusal) {
         throw InputError(single_line(refusal.what()));
     }
