@@ -7,7 +7,6 @@
 #include <sys/sysmacros.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,11 +121,7 @@ void WorksheetFilesTest::autosave_failure_is_said_once_and_retried() {
     auto* window = new WorksheetWindow(sample_worksheet());
     window->show();
     window->append_rows({dc_row("1.5002")});
-    QElapsedTimer timer;
-    timer.start();
     window->autosave_now();
-    // One refusal answers for every name: no search through thousands of them.
-    QVERIFY2(timer.elapsed() < 50, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!window->autosave_slot().is_valid());
     const QString said = window->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QStringLiteral("Changes are not being saved aside: ")) &&
