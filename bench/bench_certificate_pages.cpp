@@ -30,18 +30,8 @@ namespace {
 
 constexpr std::size_t kPoints = 500;
 
-std::string png_logo() {
-    QImage image(240, 96, QImage::Format_RGB32);
-    image.fill(QColor(0x0a, 0x30, 0x69));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 const dmm::LabProfile& lab() {
-    static const dmm::LabProfile profile = dmm::certificate_lab(png_logo());
+    static const dmm::LabProfile profile = dmm::certificate_lab(dmm::testing::solid_png_logo(240, 96));
     return profile;
 }
 

@@ -31,15 +31,7 @@
 namespace dmm {
 namespace {
 
-std::string png_logo() {
-    QImage image(120, 40, QImage::Format_RGB32);
-    image.fill(QColor(0x0a, 0x30, 0x69));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string png_logo() { return testing::solid_png_logo(120, 40); }
 
 // The record's pages for an A4 landscape PDF, as the window lays them out.
 struct LaidOut {

@@ -4,7 +4,12 @@
 // pass, pass or fail only conditionally under the guard band, and fail; one point read three times; the
 // 4 V range measured again as left after adjustment.
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <algorithm>
+#include <string>
 
 #include "app/worksheet/worksheet_model.h"
 #include "planning/plan.h"
@@ -15,6 +20,17 @@
 #include "worksheet/worksheet_file.h"
 
 namespace dmm::testing {
+
+// A laboratory's logo as a profile holds it: a PNG of one colour, width by height pixels.
+inline std::string solid_png_logo(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(0x0a, 0x30, 0x69));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
 // The plan's rows with an uncertainty of a sixth of each point's tolerance (TUR 6:1 on U) and readings
 // at the given shares of the tolerance, in turn.
