@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "text/utf8.h"
 #include "worksheet/header_fields.h"
+#include "worksheet/phases.h"
 
 namespace dmm {
 namespace {
@@ -53,11 +56,16 @@ bool kept_in_template(std::string WorksheetHeader::*field) {
 }
 
 Worksheet template_of(const Worksheet& worksheet) {
-    Worksheet result{.rows = worksheet.rows, .is_template = true};
+    Worksheet result{.is_template = true};
     for (const HeaderField& field : kWorksheetHeaderFields) {
         if (kept_in_template(field.text)) result.header.*field.text = worksheet.header.*field.text;
     }
-    for (WorksheetRow& row : result.rows) {
+    // A point measured again as left is one point of the plan: Start as left adds it again after the
+    // next adjustment. An as-left row without an as-found one is a point of its own.
+    const std::vector<std::optional<std::size_t>> found = as_found_counterparts(worksheet.rows);
+    for (std::size_t i = 0; i < worksheet.rows.size(); ++i) {
+        if (found[i]) continue;
+        WorksheetRow& row = result.rows.emplace_back(worksheet.rows[i]);
         row.reading.clear();
         row.phase = Phase::as_found;
     }

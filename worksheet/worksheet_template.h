@@ -19,9 +19,10 @@ namespace dmm {
 // one run's until it is named here, so that nothing of a customer's leaks into a template.
 bool kept_in_template(std::string WorksheetHeader::*field);
 
-// The worksheet as a template: marked as one, the header's fields of one run blank, every row kept
-// with its plan cells (labels, reference, U_ref, k, resolution, frequency, crest factor) but its
-// reading blank and its phase as found.
+// The worksheet as a template: marked as one, the header's fields of one run blank, every point of its
+// plan once with its plan cells (labels, reference, U_ref, k, resolution, frequency, crest factor), its
+// reading blank and its phase as found. An as-left row measured again from an as-found row of the same
+// point is left out.
 Worksheet template_of(const Worksheet& worksheet);
 
 // A new run from a template (or from any worksheet read as one): template_of it, not marked, dated

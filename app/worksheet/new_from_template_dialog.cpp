@@ -14,6 +14,7 @@
 #include "app/worksheet/remembered_settings.h"
 #include "document/worksheet_document.h"
 #include "tabular/text_encoding.h"
+#include "worksheet/worksheet_template.h"
 
 namespace dmm {
 namespace {
@@ -27,7 +28,9 @@ QString summary_of(const QString& path) {
     const WorksheetFileRead read = read_worksheet_at(path);
     if (!read.worksheet) return QStringLiteral("cannot be read: %1").arg(read.problem);
     const Worksheet& worksheet = *read.worksheet;
-    const std::size_t points = worksheet.rows.size();
+    // The points a run from it plans: a run's as-left rows repeat its as-found points.
+    const std::size_t points =
+        worksheet.is_template ? worksheet.rows.size() : template_of(worksheet).rows.size();
     QString summary = QStringLiteral("%1, %2 point%3")
                           .arg(text_of(single_line(worksheet.header.instrument)))
                           .arg(points)

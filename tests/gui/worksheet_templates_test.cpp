@@ -160,7 +160,8 @@ void WorksheetTemplatesTest::template_saved_then_a_run_started_from_it_and_saved
     QVERIFY(run->windowTitle().startsWith("Untitled"));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     QCOMPARE(run->worksheet(), run_of_template(finished_run(), today.toStdString()));
-    QCOMPARE(run->worksheet().rows.size(), finished_run().rows.size());
+    // The as-left row measures an as-found point again: the run plans it once.
+    QCOMPARE(run->worksheet().rows.size(), finished_run().rows.size() - 1);
     QCOMPARE(run->worksheet().rows[0].reading, std::string());
     QCOMPARE(run->worksheet().header.procedure, std::string("WI-DMM-07"));
     QCOMPARE(run->worksheet().header.customer, std::string());
@@ -184,7 +185,7 @@ void WorksheetTemplatesTest::opening_a_template_or_a_plan_starts_a_new_run_data(
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("rows");
     QTest::newRow("template") << QByteArray::fromStdString(worksheet_file_text(template_of(finished_run())))
-                              << 4;
+                              << 3;
     QTest::newRow("plan")
         << QByteArray(
                "instrument,function,range,unit,reference,resolution,reading,temperature,frequency,"
@@ -240,9 +241,10 @@ void WorksheetTemplatesTest::the_dialog_lists_the_folder_and_the_recent_ones() {
     QCOMPARE(texts.size(), 5);
     QCOMPARE(texts[0], QStringLiteral("In the templates folder"));
     QVERIFY2(texts[1].startsWith("broken.csv — cannot be read: "), qPrintable(texts[1]));
-    QCOMPARE(texts[2], QStringLiteral("dc.csv — KV7140, 4 points, procedure WI <b>7</b>"));
+    QCOMPARE(texts[2], QStringLiteral("dc.csv — KV7140, 3 points, procedure WI <b>7</b>"));
     QCOMPARE(texts[3], QStringLiteral("Recently used"));
-    QCOMPARE(texts[4], QStringLiteral("elsewhere.csv — KV7140, 4 points, procedure WI-DMM-07 (a run: its "
+    // A run's as-left row repeats an as-found point: a run from it plans 3.
+    QCOMPARE(texts[4], QStringLiteral("elsewhere.csv — KV7140, 3 points, procedure WI-DMM-07 (a run: its "
                                       "readings are left out)"));
     // The last one used is chosen at first; a heading cannot be.
     QCOMPARE(list->currentRow(), 4);

@@ -50,15 +50,20 @@ TEST(WorksheetTemplate, KeepsWhatEveryRunOfTheProcedureSharesAndClearsTheItemsAn
     }
 }
 
-TEST(WorksheetTemplate, KeepsEveryRowsPlanWithItsReadingBlankAndItsPhaseAsFound) {
-    const Worksheet run = finished_run();
+TEST(WorksheetTemplate, KeepsEachPointsPlanOnceWithItsReadingBlankAndItsPhaseAsFound) {
+    Worksheet run = finished_run();
+    // An as-left point that no as-found row measures is a point of the plan too.
+    run.rows.push_back(row("DC Voltage", "4 V", "V", "3", "3.0001"));
+    run.rows.back().phase = Phase::as_left;
     const Worksheet made = template_of(run);
-    ASSERT_EQ(made.rows.size(), run.rows.size());  // the as-left points stay, to be measured as found
-    for (std::size_t i = 0; i < run.rows.size(); ++i) {
-        WorksheetRow expected = run.rows[i];
+    // Row 2 measures row 0's point again as left: the plan has it once.
+    const std::vector<std::size_t> kept = {0, 1, 3};
+    ASSERT_EQ(made.rows.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        WorksheetRow expected = run.rows[kept[i]];
         expected.reading.clear();
         expected.phase = Phase::as_found;
-        EXPECT_EQ(made.rows[i], expected) << "row " << i;
+        EXPECT_EQ(made.rows[i], expected) << "row " << kept[i];
     }
     // A template of a template is the same template.
     EXPECT_EQ(template_of(made), made);
