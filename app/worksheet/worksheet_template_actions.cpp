@@ -46,6 +46,8 @@ bool WorksheetWindow::save_template_to(const QString& path) {
         return fail(text_of(*problem));
     if (const std::optional<QString> reason = write_whole_file(path, worksheet_file_text(made)))
         return fail(*reason);
+    // Offered first by New from template, wherever it was saved.
+    remember_template_used(path);
     statusBar()->showMessage(QStringLiteral("Template saved to %1").arg(QDir::toNativeSeparators(path)),
                              5000);
     return true;

@@ -137,6 +137,8 @@ void WorksheetTemplatesTest::template_saved_then_a_run_started_from_it_and_saved
     QCOMPARE(read_worksheet_file(template_bytes.toStdString()), template_of(finished_run()));
     QVERIFY(!finished->is_modified());  // the run itself is as it was
     QCOMPARE(finished->worksheet(), finished_run());
+    // The template just saved is offered first.
+    QCOMPARE(recent_templates().value(0), QFileInfo(template_path).absoluteFilePath());
 
     // New from template: the template chosen in the dialog.
     const QStringList dialogs = answer_dialogs(
