@@ -33,6 +33,11 @@ void lock_input(QWidget* input, bool locked) {
     } else if (input != nullptr) {
         input->setEnabled(!locked);
     }
+    // The style sheet draws read-only fields as such: it reads the property when polished.
+    if (input != nullptr) {
+        input->style()->unpolish(input);
+        input->style()->polish(input);
+    }
 }
 
 QString sentences(const std::vector<std::string>& problems) {
