@@ -71,13 +71,18 @@ ChangedFileAnswer WorksheetWindow::ask_about_changed_file(const QString& path) {
     return ChangedFileAnswer::cancel;
 }
 
-WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* message_parent) {
+WorksheetFileRead WorksheetWindow::read_or_say(const QString& path, QWidget* message_parent) {
     WorksheetFileRead read = read_worksheet_at(path);
     if (!read.worksheet) {
         const DocumentMessage message = not_opened_message(path, read.problem);
         QMessageBox::critical(message_parent, message.title, message.text);
-        return nullptr;
     }
+    return read;
+}
+
+WorksheetWindow* WorksheetWindow::open_file(const QString& path, QWidget* message_parent) {
+    WorksheetFileRead read = read_or_say(path, message_parent);
+    if (!read.worksheet) return nullptr;
     // A template or plan prepares runs: a run of its own starts, and the file is never saved over.
     if (read.worksheet->is_template) return start_run_from(*read.worksheet, path);
     const bool digest_matches = approval_digest_matches(read.bytes.toStdString(), read.worksheet->header);

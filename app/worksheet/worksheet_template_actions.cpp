@@ -60,13 +60,8 @@ void WorksheetWindow::new_from_template() {
 }
 
 WorksheetWindow* WorksheetWindow::start_run_from(const QString& path, QWidget* message_parent) {
-    WorksheetFileRead read = read_worksheet_at(path);
-    if (!read.worksheet) {
-        const DocumentMessage message = not_opened_message(path, read.problem);
-        QMessageBox::critical(message_parent, message.title, message.text);
-        return nullptr;
-    }
-    return start_run_from(*read.worksheet, path);
+    const WorksheetFileRead read = read_or_say(path, message_parent);
+    return read.worksheet ? start_run_from(*read.worksheet, path) : nullptr;
 }
 
 WorksheetWindow* WorksheetWindow::start_run_from(const Worksheet& template_worksheet, const QString& path) {

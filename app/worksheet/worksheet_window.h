@@ -180,6 +180,8 @@ class WorksheetWindow : public WorksheetWindowBase {
   private:
     WorksheetWindow(Worksheet worksheet, WorksheetDocument document, QWidget* parent = nullptr);
     static WorksheetWindow* start_run_from(const Worksheet& template_worksheet, const QString& path);
+    // The file at path read; one that cannot be has no worksheet, and a message box has said why.
+    static WorksheetFileRead read_or_say(const QString& path, QWidget* message_parent);
 
     // Construction, one part each.
     void create_table();
